@@ -1,0 +1,56 @@
+// Latin-to-Cyrillic conversion: the letter tables and the conversion of a whole text.
+// Standard library only, so the engine builds and tests without any toolkit.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zorvala {
+
+// One row of a letter table: a Cyrillic letter (one UTF-16 code unit) and the Latin
+// sequence that stands for it.
+struct LetterPair {
+    std::u16string_view letter;
+    std::u16string_view latin;
+
+    friend constexpr bool operator==(const LetterPair &, const LetterPair &) = default;
+};
+
+inline constexpr std::size_t simpleLetterCount = 46;
+inline constexpr std::size_t compoundLetterCount = 18;
+
+// The converter. An engine has no state beyond its two read-only tables, so one object may
+// convert any number of texts, and separate objects never interfere.
+class Skrivo {
+public:
+    // Builds both tables. Cannot fail.
+    Skrivo() noexcept;
+
+    // Converts a whole text typed in the Latin scheme and returns the converted text.
+    //
+    // - A text that holds none of the 52 ASCII letters A-Z, a-z (including the empty text)
+    //   is returned unchanged: not even its apostrophes and double quotes are converted.
+    // - Otherwise the multi-letter sequences of `compoundLetters` are replaced first (in
+    //   table order, case-sensitively, left to right without overlap; "Shhch" wins over
+    //   "Shh", "Eh'" over the lone apostrophe), then every remaining ASCII letter of
+    //   `simpleLetters` becomes its Cyrillic letter. Q, W, X, q, w and x have no letter.
+    // - Every other code unit passes through untouched: digits, white space, punctuation,
+    //   Cyrillic and other non-ASCII letters, NUL, lone surrogates, and both halves of a
+    //   character outside the Basic Multilingual Plane, which stays whole.
+    //
+    // The result never has more code units than the input. Runs in one pass over the text.
+    [[nodiscard]] std::u16string unSkrivo(std::u16string_view text) const;
+
+    // Cyrillic letter -> single ASCII letter; the 23 upper-case rows, then the 23 lower-case
+    // rows, in alphabetical order of the Cyrillic letter (Ё, Ж, Щ, Ш, Ч, Э, Ъ, Ь, Ю, Я have
+    // no single-letter spelling).
+    const std::array<LetterPair, simpleLetterCount> simpleLetters;
+
+    // Cyrillic letter -> Latin sequence of one to five units. The order is significant: each
+    // sequence comes before every shorter sequence found inside it.
+    const std::array<LetterPair, compoundLetterCount> compoundLetters;
+};
+
+} // namespace zorvala
