@@ -1,0 +1,19 @@
+import QtQuick
+
+// One glyph of the embedded Material icon font.
+Text {
+    property string glyph
+    property real size: 24
+
+    FontLoader {
+        id: iconFont
+        source: "qrc:/Zorvala/fonts/MaterialIcons-Regular.ttf"
+    }
+
+    font.family: iconFont.font.family
+    font.pixelSize: size
+    text: glyph
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    Accessible.ignored: true
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvala
+
+// The converter screen: the app bar, the Latin and Cyrillic panes side by side, and the
+// footer bar.
+Page {
+    id: page
+
+    readonly property MyHomePageState screenState: MyHomePageState {}
+    readonly property alias latinField: latinField
+    readonly property alias cyrillicField: cyrillicField
+    readonly property alias menuButton: menuButton
+    // Each pane's box: half the window less the body's inset and the inner inset.
+    readonly property real paneWidth: Math.max(0, width / 2 - 25)
+
+    background: Rectangle {
+        color: MyApp.screenBackground
+    }
+
+    header: ToolBar {
+        Material.background: MyApp.surface
+        Material.foreground: MyApp.onSurface
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            ToolButton {
+                id: menuButton
+
+                objectName: "menuButton"
+                Accessible.name: "Menú"
+                contentItem: Icon {
+                    glyph: "\ue5d2"
+                    color: MyApp.onSurface
+                }
+            }
+            Label {
+                objectName: "titleLabel"
+                text: page.title
+                color: MyApp.onSurface
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                elide: Label.ElideRight
+                leftPadding: 16
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    footer: Item {
+        objectName: "bottomBar"
+        implicitHeight: 20
+    }
+
+    Item {
+        id: body
+
+        objectName: "body"
+        anchors.fill: parent
+
+        Row {
+            anchors.centerIn: parent
+            leftPadding: 20
+            rightPadding: 20
+            spacing: 10
+
+            OutlinedTextArea {
+                id: latinField
+
+                objectName: "latinField"
+                label: "Latino"
+                model: page.screenState.latinText
+                width: page.paneWidth
+                height: Math.max(0, body.height - 40)
+            }
+            OutlinedTextArea {
+                id: cyrillicField
+
+                objectName: "cyrillicField"
+                label: "Cirílico"
+                readOnly: true
+                model: page.screenState.cyrillicText
+                width: page.paneWidth
+                height: Math.max(0, body.height - 40)
+            }
+        }
+    }
+}

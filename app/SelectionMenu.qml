@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+
+// The text-editing menu of a field: cut, copy, paste and select all, or only copy and select
+// all for a read-only field. The texts are the toolkit's own, in English.
+Menu {
+    id: menu
+
+    required property TextEdit editor
+    property bool editable: true
+
+    MenuItem {
+        id: cutItem
+        objectName: "cutItem"
+        text: "Cut"
+        enabled: menu.editor.selectedText.length > 0
+        onTriggered: menu.editor.cut()
+    }
+    MenuItem {
+        objectName: "copyItem"
+        text: "Copy"
+        enabled: menu.editor.selectedText.length > 0
+        onTriggered: menu.editor.copy()
+    }
+    MenuItem {
+        id: pasteItem
+        objectName: "pasteItem"
+        text: "Paste"
+        enabled: menu.editor.canPaste
+        onTriggered: menu.editor.paste()
+    }
+    MenuItem {
+        objectName: "selectAllItem"
+        text: "Select All"
+        enabled: menu.editor.length > 0
+        onTriggered: menu.editor.selectAll()
+    }
+
+    Component.onCompleted: {
+        if (!editable) {
+            removeItem(cutItem)
+            removeItem(pasteItem)
+        }
+    }
+}

@@ -1,0 +1,14 @@
+// What the executable and the window tests share to bring the window up the same way.
+#pragma once
+
+#include <QUrl>
+
+namespace zorvala {
+
+// Before the QML engine exists: the controls style, the application's name and locale.
+void prepareApplication();
+
+// The window's root component.
+QUrl mainWindowUrl();
+
+} // namespace zorvala

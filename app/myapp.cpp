@@ -1,0 +1,64 @@
+#include "myapp.h"
+
+#include <QGuiApplication>
+
+namespace zorvala {
+namespace {
+
+using palette::amber;
+using palette::darkSlate;
+
+constexpr AppTheme appTheme{
+    .dark = true,
+    .scheme = {
+        .primary = amber,
+        .onPrimary = 0xFF000000,
+        .secondary = amber,
+        .onSecondary = 0xFF000000,
+        .secondaryContainer = darkSlate,
+        .tertiary = darkSlate,
+        .tertiaryContainer = darkSlate,
+        .error = 0xFFCF6679,
+        .onError = 0xFF000000,
+        .background = darkSlate,
+        .onBackground = 0xFFFFFFFF,
+        .surface = amber,
+        .onSurface = 0xFF000000,
+        .primaryVariant = 0xFF3700B3,
+        .secondaryVariant = 0xFF03DAC6,
+    },
+    .background = darkSlate,
+    .screenBackground = darkSlate,
+    .primarySwatch = {amber, MyApp::swatchShades},
+};
+
+} // namespace
+
+MyApp::MyApp(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppDescription MyApp::description()
+{
+    return {
+        .title = QStringLiteral("Zorvala Cirílico"),
+        .theme = appTheme,
+        .supportedLocales = {QLocale(QLocale::English, QLocale::UnitedStates)},
+        .homeTitle = QStringLiteral("Zorvala"),
+    };
+}
+
+const AppTheme &MyApp::theme()
+{
+    return appTheme;
+}
+
+void MyApp::applyToApplication()
+{
+    const AppDescription app = description();
+    QGuiApplication::setApplicationDisplayName(app.title);
+    QLocale::setDefault(app.supportedLocales.front());
+}
+
+} // namespace zorvala

@@ -1,0 +1,223 @@
+#include "textfieldbinding.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QQuickTextDocument>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zorvala {
+namespace {
+
+// Compared a block at a time with memcmp, which is far faster than a unit-by-unit loop on
+// the long texts where this matters; the mismatching block is then searched unit by unit.
+constexpr qsizetype compareBlock = 256;
+
+bool sameUnits(const QChar *a, const QChar *b, qsizetype count)
+{
+    return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(QChar)) == 0;
+}
+
+// Plain-text newlines for the document's block and line separators.
+QString plainText(QString text)
+{
+    for (QChar &unit : text) {
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
+            unit = u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+TextDifference differenceOf(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    const QChar *a = before.data();
+    const QChar *b = after.data();
+
+    qsizetype prefix = 0;
+    while (prefix + compareBlock <= shorter && sameUnits(a + prefix, b + prefix, compareBlock))
+        prefix += compareBlock;
+    while (prefix < shorter && a[prefix] == b[prefix])
+        ++prefix;
+
+    const qsizetype room = shorter - prefix;
+    const QChar *aEnd = a + before.size();
+    const QChar *bEnd = b + after.size();
+    qsizetype suffix = 0;
+    while (suffix + compareBlock <= room
+        && sameUnits(aEnd - suffix - compareBlock, bEnd - suffix - compareBlock, compareBlock))
+        suffix += compareBlock;
+    while (suffix < room && aEnd[-suffix - 1] == bEnd[-suffix - 1])
+        ++suffix;
+    return {prefix, suffix};
+}
+
+TextFieldBinding::TextFieldBinding(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TextFieldBinding::setEditor(QQuickItem *editor)
+{
+    if (editor == m_editor)
+        return;
+    m_editor = editor;
+    attach();
+    emit editorChanged();
+}
+
+void TextFieldBinding::setModel(TextModel *model)
+{
+    if (model == m_model)
+        return;
+    m_model = model;
+    attach();
+    emit modelChanged();
+}
+
+void TextFieldBinding::setUndoable(bool undoable)
+{
+    if (undoable == m_undoable)
+        return;
+    m_undoable = undoable;
+    if (m_document)
+        m_document->setUndoRedoEnabled(undoable);
+    emit undoableChanged();
+}
+
+void TextFieldBinding::attach()
+{
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_document = nullptr;
+    if (!m_editor || !m_model)
+        return;
+    auto *quickDocument = m_editor->property("textDocument").value<QQuickTextDocument *>();
+    if (!quickDocument || !quickDocument->textDocument()) {
+        qWarning("TextFieldBinding: the editor has no text document");
+        return;
+    }
+    m_document = quickDocument->textDocument();
+    m_document->setUndoRedoEnabled(m_undoable);
+
+    // The field starts from the model's value, whatever it held before.
+    writeTextToDocument(documentText(0, m_document->characterCount() - 1), m_model->text());
+    writeSelectionToEditor();
+
+    m_connections << connect(m_document, &QTextDocument::contentsChange, this,
+        &TextFieldBinding::onContentsChange);
+    for (const char *signal : {SIGNAL(cursorPositionChanged()), SIGNAL(selectionStartChanged()),
+             SIGNAL(selectionEndChanged()), SIGNAL(preeditTextChanged())})
+        m_connections << connect(m_editor, signal, this, SLOT(onEditorSelectionChanged()));
+    m_connections << connect(m_model, &TextModel::changed, this, &TextFieldBinding::onModelChanged);
+}
+
+QString TextFieldBinding::documentText(int position, int count) const
+{
+    if (count <= 0)
+        return {};
+    QTextCursor cursor(m_document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + count, QTextCursor::KeepAnchor);
+    return plainText(cursor.selectedText());
+}
+
+TextSelection TextFieldBinding::editorSelection() const
+{
+    const int cursor = m_editor->property("cursorPosition").toInt();
+    const int start = m_editor->property("selectionStart").toInt();
+    const int end = m_editor->property("selectionEnd").toInt();
+    if (start == end)
+        return {cursor, cursor};
+    return {cursor == start ? end : start, cursor};
+}
+
+TextRange TextFieldBinding::editorComposing() const
+{
+    const qsizetype preedit = m_editor->property("preeditText").toString().size();
+    if (preedit == 0)
+        return {};
+    const int cursor = m_editor->property("cursorPosition").toInt();
+    return {cursor, cursor + static_cast<int>(preedit)};
+}
+
+void TextFieldBinding::onContentsChange(int position, int removed, int added)
+{
+    if (m_writingEditor || !m_model)
+        return;
+    // The document counts one more unit than its text, the separator that ends the last
+    // block, and a change that reaches the end may include it on either side.
+    const int newLength = m_document->characterCount() - 1;
+    const int oldLength = static_cast<int>(m_model->text().size());
+    added = std::clamp(added, 0, std::max(0, newLength - position));
+    removed = added - (newLength - oldLength);
+    m_writingModel = true;
+    if (position < 0 || removed < 0 || position + removed > oldLength) {
+        // Not an edit of the text the model holds; take the document whole.
+        m_model->setValue({documentText(0, newLength), editorSelection(), editorComposing()});
+    } else {
+        m_model->replace(position, removed, documentText(position, added), editorSelection(),
+            editorComposing());
+    }
+    m_writingModel = false;
+}
+
+void TextFieldBinding::onEditorSelectionChanged()
+{
+    if (m_writingEditor || !m_model)
+        return;
+    m_writingModel = true;
+    m_model->setSelection(editorSelection(), editorComposing());
+    m_writingModel = false;
+}
+
+void TextFieldBinding::onModelChanged()
+{
+    if (m_writingModel || !m_document)
+        return;
+    if (const QString *previous = m_model->previousText())
+        writeTextToDocument(*previous, m_model->text());
+    writeSelectionToEditor();
+}
+
+void TextFieldBinding::writeTextToDocument(const QString &previous, const QString &text)
+{
+    const TextDifference difference = differenceOf(previous, text);
+    const qsizetype removeEnd = previous.size() - difference.suffix;
+    const qsizetype insertEnd = text.size() - difference.suffix;
+    if (removeEnd == difference.prefix && insertEnd == difference.prefix)
+        return;
+    m_writingEditor = true;
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    cursor.setPosition(static_cast<int>(difference.prefix));
+    cursor.setPosition(static_cast<int>(removeEnd), QTextCursor::KeepAnchor);
+    cursor.insertText(text.sliced(difference.prefix, insertEnd - difference.prefix));
+    cursor.endEditBlock();
+    m_writingEditor = false;
+}
+
+void TextFieldBinding::writeSelectionToEditor()
+{
+    const TextValue &value = m_model->value();
+    m_writingEditor = true;
+    if (!value.composing.isValid() && !m_editor->property("preeditText").toString().isEmpty())
+        QGuiApplication::inputMethod()->reset();
+    if (value.selection.isValid() && !value.selection.isCollapsed()) {
+        QMetaObject::invokeMethod(m_editor, "select", Q_ARG(int, value.selection.base),
+            Q_ARG(int, value.selection.extent));
+    } else {
+        QMetaObject::invokeMethod(m_editor, "deselect");
+        if (value.selection.isValid())
+            m_editor->setProperty("cursorPosition", value.selection.extent);
+    }
+    m_writingEditor = false;
+}
+
+} // namespace zorvala

@@ -1,0 +1,100 @@
+// An observable holder of what a text field shows and edits: its text, its selection and the
+// composing region of an input method.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <vector>
+
+namespace zorvala {
+
+// A selection as a base (anchor) and an extent (where the caret is). Equal ends are a caret;
+// {-1, -1} is no selection at all, which is a valid value.
+struct TextSelection {
+    int base = -1;
+    int extent = -1;
+
+    bool isValid() const { return base >= 0 && extent >= 0; }
+    bool isCollapsed() const { return base == extent; }
+    int start() const { return std::min(base, extent); }
+    int end() const { return std::max(base, extent); }
+    friend bool operator==(const TextSelection &, const TextSelection &) = default;
+};
+
+// A range of units, [start, end); {-1, -1} is no range.
+struct TextRange {
+    int start = -1;
+    int end = -1;
+
+    bool isValid() const { return start >= 0 && end >= start; }
+    friend bool operator==(const TextRange &, const TextRange &) = default;
+};
+
+struct TextValue {
+    QString text;
+    TextSelection selection;
+    TextRange composing;
+
+    friend bool operator==(const TextValue &, const TextValue &) = default;
+};
+
+class TextModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Text models belong to the screen state")
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(int selectionBase READ selectionBase NOTIFY changed)
+    Q_PROPERTY(int selectionExtent READ selectionExtent NOTIFY changed)
+    Q_PROPERTY(int composingStart READ composingStart NOTIFY changed)
+    Q_PROPERTY(int composingEnd READ composingEnd NOTIFY changed)
+
+public:
+    using Listener = std::function<void()>;
+
+    explicit TextModel(QObject *parent = nullptr);
+
+    const TextValue &value() const { return m_value; }
+    const QString &text() const { return m_value.text; }
+    const TextSelection &selection() const { return m_value.selection; }
+    const TextRange &composing() const { return m_value.composing; }
+    int selectionBase() const { return m_value.selection.base; }
+    int selectionExtent() const { return m_value.selection.extent; }
+    int composingStart() const { return m_value.composing.start; }
+    int composingEnd() const { return m_value.composing.end; }
+
+    // Replaces the whole value; notifies only when it differs from the current one.
+    void setValue(TextValue value);
+    // Replaces the whole text and clears the selection and the composing region.
+    Q_INVOKABLE void setText(const QString &text);
+    // Changes the selection and the composing region, keeping the text.
+    void setSelection(TextSelection selection, TextRange composing);
+    // Replaces `removed` units at `position` by `inserted` and sets the selection and the
+    // composing region: the change of one edit made in the field, without touching the rest
+    // of the text. Positions out of range are clamped.
+    void replace(int position, int removed, QStringView inserted, TextSelection selection,
+        TextRange composing);
+
+    // Listeners run synchronously, in the order they were added, after every change of the
+    // value, and only then. They stay for the life of the model.
+    void addListener(Listener listener);
+
+    // For a view that mirrors the text: while the listeners and changed() run for a change
+    // made by setValue() or setText(), the text held before that change; otherwise null.
+    const QString *previousText() const { return m_previousText; }
+
+signals:
+    // Emitted after the listeners ran.
+    void changed();
+
+private:
+    void notify(const QString *previousText);
+
+    TextValue m_value;
+    std::vector<Listener> m_listeners;
+    const QString *m_previousText = nullptr;
+};
+
+} // namespace zorvala
