@@ -1,0 +1,82 @@
+#include "windowfixture.h"
+
+#include <QTest>
+
+#include "application.h"
+
+namespace zorvala::testing {
+
+AppWindow::AppWindow()
+    : m_engine(std::make_unique<QQmlApplicationEngine>())
+{
+    m_engine->load(mainWindowUrl());
+    if (m_engine->rootObjects().isEmpty())
+        return;
+    auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    if (!window)
+        return;
+    window->show();
+    window->requestActivate();
+    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window))
+        return;
+    m_homePage = window->findChild<QQuickItem *>(QStringLiteral("homePage"));
+    if (m_homePage)
+        m_window = window;
+}
+
+AppWindow::~AppWindow() = default;
+
+MyHomePageState *AppWindow::state() const
+{
+    return m_homePage->property("screenState").value<MyHomePageState *>();
+}
+
+QQuickItem *AppWindow::field(const char *objectName) const
+{
+    return m_homePage->findChild<QQuickItem *>(QLatin1String(objectName));
+}
+
+QQuickItem *AppWindow::textArea(QQuickItem *field)
+{
+    return field->findChild<QQuickItem *>(QStringLiteral("textArea"));
+}
+
+void AppWindow::resize(int width, int height)
+{
+    m_window->resize(width, height);
+    QTRY_COMPARE(m_homePage->width(), qreal(width));
+    settle(m_window);
+}
+
+void AppWindow::click(QQuickItem *item, Qt::MouseButton button)
+{
+    clickAt(item, QPointF(item->width() / 2, std::min(item->height() / 2, 40.0)), button);
+}
+
+void AppWindow::clickAt(QQuickItem *item, QPointF point, Qt::MouseButton button)
+{
+    QTest::mouseClick(m_window, button, Qt::NoModifier, item->mapToScene(point).toPoint());
+    settle(m_window);
+}
+
+void AppWindow::type(const QString &text)
+{
+    for (QChar unit : text) {
+        if (unit == u'\n')
+            QTest::keyClick(m_window, Qt::Key_Return);
+        else
+            QTest::keyClick(m_window, unit.toLatin1());
+    }
+}
+
+void AppWindow::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window, key, modifiers);
+}
+
+void settle(QQuickWindow *)
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace zorvala::testing

@@ -1,0 +1,55 @@
+// The application's real window, loaded the way the executable loads it, with ways to reach
+// its panes and drive it with input events.
+#pragma once
+
+#include <QPointF>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+#include "myhomepagestate.h"
+
+namespace zorvala::testing {
+
+class AppWindow {
+public:
+    AppWindow();
+    ~AppWindow();
+
+    bool isReady() const { return m_window != nullptr; }
+    QQuickWindow *window() const { return m_window; }
+    QQuickItem *homePage() const { return m_homePage; }
+    MyHomePageState *state() const;
+
+    QQuickItem *field(const char *objectName) const;
+    QQuickItem *latinField() const { return field("latinField"); }
+    QQuickItem *cyrillicField() const { return field("cyrillicField"); }
+    static QQuickItem *textArea(QQuickItem *field);
+    QQuickItem *latinArea() const { return textArea(latinField()); }
+    QQuickItem *cyrillicArea() const { return textArea(cyrillicField()); }
+
+    QString latinShown() const { return latinArea()->property("text").toString(); }
+    QString cyrillicShown() const { return cyrillicArea()->property("text").toString(); }
+
+    // Resizes the window and waits until the layout follows.
+    void resize(int width, int height);
+    // A left click at the centre of an item (or at a point inside it).
+    void click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
+    void clickAt(QQuickItem *item, QPointF point, Qt::MouseButton button = Qt::LeftButton);
+    // Types ASCII text key by key; a newline is the Return key.
+    void type(const QString &text);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_homePage = nullptr;
+};
+
+// Lets the window handle the events sent so far.
+void settle(QQuickWindow *window);
+
+} // namespace zorvala::testing
