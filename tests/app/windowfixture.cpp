@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "application.h"
@@ -74,9 +75,12 @@ void AppWindow::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(m_window, key, modifiers);
 }
 
-void settle(QQuickWindow *)
+void settle(QQuickWindow *window)
 {
-    QCoreApplication::processEvents();
+    // Layout (positioners, anchors) completes in the polish before the next frame.
+    QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+    window->update();
+    frame.wait(2000);
 }
 
 } // namespace zorvala::testing

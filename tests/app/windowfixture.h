@@ -49,7 +49,7 @@ private:
     QQuickItem *m_homePage = nullptr;
 };
 
-// Lets the window handle the events sent so far.
+// Lets the window handle the events sent so far and draw a frame with the result.
 void settle(QQuickWindow *window);
 
 } // namespace zorvala::testing
