@@ -4,12 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "application.h"
 #include "skrivo.h"
 #include "windowfixture.h"
-
-#include <QtQml/qqmlextensionplugin.h>
-Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
@@ -278,10 +274,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    prepareApplication();
     ConverterWindowTest converter;
-    return QTest::qExec(&converter, argc, argv);
+    return zorvala::testing::runWindowTests(argc, argv, {&converter});
 }
 
 #include "window_test.moc"

@@ -5,6 +5,11 @@
 
 #include "application.h"
 
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
+
 namespace zorvala::testing {
 
 AppWindow::AppWindow()
@@ -73,6 +78,16 @@ void AppWindow::type(const QString &text)
 void AppWindow::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_window, key, modifiers);
+}
+
+int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> tests)
+{
+    QGuiApplication app(argc, argv);
+    prepareApplication();
+    int failures = 0;
+    for (QObject *test : tests)
+        failures += QTest::qExec(test, argc, argv);
+    return failures == 0 ? 0 : 1;
 }
 
 void settle(QQuickWindow *window)

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 #include "myhomepagestate.h"
@@ -48,6 +49,10 @@ private:
     QQuickWindow *m_window = nullptr;
     QQuickItem *m_homePage = nullptr;
 };
+
+// The main of a window test program: the application set up as the executable does it, then
+// every test object in turn. Returns non-zero when any test failed.
+int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> tests);
 
 // Lets the window handle the events sent so far and draw a frame with the result.
 void settle(QQuickWindow *window);

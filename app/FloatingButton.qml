@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zorvala
+
+// A circular floating button of regular size showing one icon of the embedded icon font, in
+// the theme's floating-button colours. Icon-only: give it an accessible name.
+RoundButton {
+    id: button
+
+    property string glyph
+    property bool mirrorIcon: false
+
+    width: 56
+    height: 56
+    padding: 0
+    Material.background: MyApp.secondary
+    Material.foreground: MyApp.onSecondary
+    Material.elevation: 6
+
+    contentItem: Icon {
+        glyph: button.glyph
+        color: MyApp.onSecondary
+        transform: Scale {
+            origin.x: button.contentItem.width / 2
+            xScale: button.mirrorIcon && button.mirrored ? -1 : 1
+        }
+    }
+}
