@@ -10,6 +10,10 @@
 
 Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace zorvala::testing {
 
 AppWindow::AppWindow()
@@ -87,6 +91,12 @@ int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> test
     int failures = 0;
     for (QObject *test : tests)
         failures += QTest::qExec(test, argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while the GL driver is still loaded: once the application closes
+    // the display, the driver is unloaded and its own long-lived memory, no longer reachable
+    // from its globals, would be reported as leaked.
+    __lsan_do_leak_check();
+#endif
     return failures == 0 ? 0 : 1;
 }
 
