@@ -22,7 +22,8 @@ void reportNotOpened(const QString &address, const QString &error)
     if (error.isEmpty())
         qWarning().noquote() << QStringLiteral("Zorvala: %1 was not opened").arg(address);
     else
-        qWarning().noquote() << QStringLiteral("Zorvala: opening %1 failed: %2").arg(address, error);
+        qWarning().noquote()
+            << QStringLiteral("Zorvala: opening %1 failed: %2").arg(address, error);
 }
 
 } // namespace
@@ -48,8 +49,8 @@ LaunchOptions launchOptionsFor(QStringView address)
 void launchUrl(const QString &address)
 {
     try {
-        UrlOpener::instance().open(address, launchOptionsFor(address),
-            [address](const LaunchAnswer &answer) {
+        UrlOpener::instance().open(
+            address, launchOptionsFor(address), [address](const LaunchAnswer &answer) {
                 if (!answer.opened)
                     reportNotOpened(address, answer.error);
             });

@@ -22,11 +22,12 @@ using zorvala::testing::InstalledOpener;
 using zorvala::testing::RecordingUrlOpener;
 using Behaviour = RecordingUrlOpener::Behaviour;
 
-Q_DECLARE_METATYPE(zorvala::testing::RecordingUrlOpener::Behaviour)
-
 namespace {
 
-QString address() { return authorSiteAddress.toString(); }
+QString address()
+{
+    return authorSiteAddress.toString();
+}
 
 QQuickItem *bottomBar(const AppWindow &app)
 {
@@ -89,8 +90,8 @@ QStringList visibleItems(QQuickItem *root)
     for (QQuickItem *child : children) {
         if (!child->isVisible() || child->opacity() == 0)
             continue;
-        shown << QStringLiteral("%1 %2").arg(QString::fromLatin1(child->metaObject()->className()),
-            child->objectName());
+        shown << QStringLiteral("%1 %2").arg(
+            QString::fromLatin1(child->metaObject()->className()), child->objectName());
         shown << visibleItems(child);
     }
     return shown;
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(!linkFont.underline());
         // Everything but the size comes from the screen's text style, for both.
         const QFont screenFont = app.homePage()->property("font").value<QFont>();
-        for (const QFont &font : {creditFont, linkFont}) {
+        for (const QFont &font : { creditFont, linkFont }) {
             QCOMPARE(font.family(), screenFont.family());
             QCOMPARE(font.weight(), screenFont.weight());
             QCOMPARE(font.capitalization(), screenFont.capitalization());
@@ -132,8 +133,8 @@ private slots:
         QVERIFY(!showsColour(image, sceneRect(credit(app)), 0xFF2196F3));
         QVERIFY(!showsColour(image, sceneRect(link(app)), 0xFFFFAA04));
         const QRectF bar = sceneRect(bottomBar(app));
-        const QPointF between((sceneRect(credit(app)).right() + sceneRect(link(app)).left()) / 2,
-            bar.center().y());
+        const QPointF between(
+            (sceneRect(credit(app)).right() + sceneRect(link(app)).left()) / 2, bar.center().y());
         QCOMPARE(image.pixel(between.toPoint()), QRgb(0xFF222831));
         QCOMPARE(image.pixel(QPoint(2, int(bar.center().y()))), QRgb(0xFF222831));
     }
@@ -164,8 +165,8 @@ private slots:
         QVERIFY(qAbs(right.center().y() - bar.center().y()) <= 0.5);
         // Both whole, and the link's box is exactly its text's box.
         QCOMPARE(left.width(), credit(app)->implicitWidth());
-        QCOMPARE(right.size(),
-            QSizeF(linkText(app)->implicitWidth(), linkText(app)->implicitHeight()));
+        QCOMPARE(
+            right.size(), QSizeF(linkText(app)->implicitWidth(), linkText(app)->implicitHeight()));
         QCOMPARE(sceneRect(linkText(app)), right);
         QVERIFY(left.right() < right.left());
     }
@@ -220,7 +221,8 @@ private slots:
         QVERIFY(!opener->requests[0].address.startsWith(QLatin1Char(' ')));
         const LaunchOptions &options = opener->requests[0].options;
         QVERIFY(!options.useEmbeddedWebView && !options.enableJavaScript
-            && !options.enableDomStorage && !options.universalLinksOnly && options.headers.isEmpty());
+            && !options.enableDomStorage && !options.universalLinksOnly
+            && options.headers.isEmpty());
         QVERIFY(options.useInAppBrowserView);
         // The click leaves the keyboard where it was.
         QVERIFY(!link(app)->hasActiveFocus());
@@ -244,7 +246,7 @@ private slots:
         const QRectF creditBox = sceneRect(credit(app));
         const qreal y = linkBox.center().y();
         const QPointF point = where == "credit" ? creditBox.center()
-            : where == "between" ? QPointF((creditBox.right() + linkBox.left()) / 2, y)
+            : where == "between"      ? QPointF((creditBox.right() + linkBox.left()) / 2, y)
             : where == "left of link" ? QPointF(linkBox.left() - 1.5, y)
                                       : QPointF(linkBox.right() + 2.5, y);
         app.clickAt(app.homePage(), app.homePage()->mapFromScene(point));
@@ -358,9 +360,11 @@ private slots:
         QTRY_VERIFY(leadingSpaceColour(app) != idle);
         // Confined to the box: the bar just outside it keeps the screen's colour.
         const QRectF box = sceneRect(target);
-        QCOMPARE(app.window()->grabWindow().pixel(QPointF(box.left() - 1.5, box.center().y()).toPoint()),
+        QCOMPARE(
+            app.window()->grabWindow().pixel(QPointF(box.left() - 1.5, box.center().y()).toPoint()),
             QRgb(0xFF222831));
-        QCOMPARE(app.window()->grabWindow().pixel(QPointF(box.center().x(), box.top() - 1.5).toPoint()),
+        QCOMPARE(
+            app.window()->grabWindow().pixel(QPointF(box.center().x(), box.top() - 1.5).toPoint()),
             QRgb(0xFF222831));
         QTest::mousePress(app.window(), Qt::LeftButton, Qt::NoModifier, box.center().toPoint());
         QVERIFY(target->property("pressed").toBool());
@@ -398,9 +402,10 @@ private slots:
         const QString recorded = directory.filePath(QStringLiteral("address"));
         QFile script(directory.filePath(QStringLiteral("xdg-open")));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
-                         .arg(recorded)
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
+                .arg(recorded)
+                .toUtf8());
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
         const QByteArray path = qgetenv("PATH");
@@ -421,7 +426,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     FooterWindowTest footer;
-    return zorvala::testing::runWindowTests(argc, argv, {&footer});
+    return zorvala::testing::runWindowTests(argc, argv, { &footer });
 }
 
 #include "footer_test.moc"

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <initializer_list>
+
 #include "authorsite.h"
 #include "diagnosticcapture.h"
 #include "footer.h"
@@ -16,8 +18,6 @@ using zorvala::testing::DiagnosticCapture;
 using zorvala::testing::InstalledOpener;
 using zorvala::testing::RecordingUrlOpener;
 using Behaviour = RecordingUrlOpener::Behaviour;
-
-Q_DECLARE_METATYPE(zorvala::testing::RecordingUrlOpener::Behaviour)
 
 namespace {
 
@@ -108,15 +108,15 @@ private slots:
     {
         QTest::addColumn<Behaviour>("behaviour");
         QTest::addColumn<QStringList>("warning"); // what the one line says; none when empty
-        QTest::newRow("opened") << Behaviour::Opens << QStringList{};
+        QTest::newRow("opened") << Behaviour::Opens << QStringList {};
         QTest::newRow("answers false")
-            << Behaviour::DoesNotOpen << QStringList{"https://example.org/x", "not opened"};
-        QTest::newRow("answers with an error") << Behaviour::AnswersWithError
-                                               << QStringList{"https://example.org/x",
-                                                      "no handler for the scheme"};
-        QTest::newRow("throws while starting") << Behaviour::Throws
-                                               << QStringList{"https://example.org/x",
-                                                      "the platform refused the request"};
+            << Behaviour::DoesNotOpen << QStringList { "https://example.org/x", "not opened" };
+        QTest::newRow("answers with an error")
+            << Behaviour::AnswersWithError
+            << QStringList { "https://example.org/x", "no handler for the scheme" };
+        QTest::newRow("throws while starting")
+            << Behaviour::Throws
+            << QStringList { "https://example.org/x", "the platform refused the request" };
     }
     void anUnopenedAddressLeavesOneWarningLine()
     {
@@ -172,7 +172,7 @@ class AuthorSiteAddressTest : public QObject {
         environment.insert(QStringLiteral("ZORVALA_AUTHOR_SITE_ADDRESS"), address);
         cmake.setProcessEnvironment(environment);
         cmake.start(QStringLiteral(ZORVALA_CMAKE_COMMAND),
-            {QStringLiteral("-P"), QStringLiteral(ZORVALA_AUTHOR_SITE_CHECK)});
+            { QStringLiteral("-P"), QStringLiteral(ZORVALA_AUTHOR_SITE_CHECK) });
         if (!cmake.waitForFinished(60000))
             return QStringLiteral("cmake did not finish");
         if (cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0)
@@ -197,28 +197,50 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("problem"); // empty when the address is accepted
-        QTest::newRow("host") << "https://quenvald.github.io" << "";
-        QTest::newRow("path, query, fragment") << "https://example.org/a/b?c=d&e=f#g" << "";
-        QTest::newRow("port") << "https://example.org:8443/" << "";
-        QTest::newRow("user and IPv6 host") << "https://me@[2001:db8::1]:443/x" << "";
-        QTest::newRow("percent-encoded") << "https://example.org/%C3%BC" << "";
-        QTest::newRow("empty") << "" << "is empty";
-        QTest::newRow("http") << "http://example.org" << "does not start with https://";
-        QTest::newRow("scheme in capitals") << "HTTPS://example.org" << "does not start with https://";
-        QTest::newRow("relative") << "quenvald.github.io" << "does not start with https://";
-        QTest::newRow("leading space") << " https://example.org" << "holds white space";
-        QTest::newRow("trailing space") << "https://example.org " << "holds white space";
-        QTest::newRow("space inside") << "https://example.org/a b" << "holds white space";
-        QTest::newRow("tab") << "https://example.org/\tb" << "holds white space";
-        QTest::newRow("line break") << "https://example.org/\n" << "holds white space";
-        QTest::newRow("no host") << "https://" << "names no host";
-        QTest::newRow("path without host") << "https:///index.html" << "names no host";
-        QTest::newRow("port without host") << "https://:443/" << "names no host";
-        QTest::newRow("double quote") << "https://example.org/\"" << "characters that a URI cannot hold";
-        QTest::newRow("backslash") << "https://example.org/\\x" << "characters that a URI cannot hold";
-        QTest::newRow("non-ASCII") << "https://example.org/ü" << "characters that a URI cannot hold";
-        QTest::newRow("stray percent") << "https://example.org/%zz" << "percent-encoded byte";
-        QTest::newRow("bracket in the path") << "https://example.org/[x]" << "bracket outside its host";
+        QTest::newRow("host") << "https://quenvald.github.io"
+                              << "";
+        QTest::newRow("path, query, fragment") << "https://example.org/a/b?c=d&e=f#g"
+                                               << "";
+        QTest::newRow("port") << "https://example.org:8443/"
+                              << "";
+        QTest::newRow("user and IPv6 host") << "https://me@[2001:db8::1]:443/x"
+                                            << "";
+        QTest::newRow("percent-encoded") << "https://example.org/%C3%BC"
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "is empty";
+        QTest::newRow("http") << "http://example.org"
+                              << "does not start with https://";
+        QTest::newRow("scheme in capitals") << "HTTPS://example.org"
+                                            << "does not start with https://";
+        QTest::newRow("relative") << "quenvald.github.io"
+                                  << "does not start with https://";
+        QTest::newRow("leading space") << " https://example.org"
+                                       << "holds white space";
+        QTest::newRow("trailing space") << "https://example.org "
+                                        << "holds white space";
+        QTest::newRow("space inside") << "https://example.org/a b"
+                                      << "holds white space";
+        QTest::newRow("tab") << "https://example.org/\tb"
+                             << "holds white space";
+        QTest::newRow("line break") << "https://example.org/\n"
+                                    << "holds white space";
+        QTest::newRow("no host") << "https://"
+                                 << "names no host";
+        QTest::newRow("path without host") << "https:///index.html"
+                                           << "names no host";
+        QTest::newRow("port without host") << "https://:443/"
+                                           << "names no host";
+        QTest::newRow("double quote") << "https://example.org/\""
+                                      << "characters that a URI cannot hold";
+        QTest::newRow("backslash") << "https://example.org/\\x"
+                                   << "characters that a URI cannot hold";
+        QTest::newRow("non-ASCII") << "https://example.org/ü"
+                                   << "characters that a URI cannot hold";
+        QTest::newRow("stray percent") << "https://example.org/%zz"
+                                       << "percent-encoded byte";
+        QTest::newRow("bracket in the path") << "https://example.org/[x]"
+                                             << "bracket outside its host";
     }
     void configuringAcceptsOnlyAbsoluteHttpsAddresses()
     {
@@ -244,13 +266,13 @@ private slots:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    int failures = 0;
     LaunchRequestTest launchRequest;
-    failures += QTest::qExec(&launchRequest, argc, argv);
     FooterTest footer;
-    failures += QTest::qExec(&footer, argc, argv);
     AuthorSiteAddressTest authorSiteAddress;
-    failures += QTest::qExec(&authorSiteAddress, argc, argv);
+    int failures = 0;
+    for (QObject *test :
+        std::initializer_list<QObject *> { &launchRequest, &footer, &authorSiteAddress })
+        failures += QTest::qExec(test, argc, argv);
     return failures == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 // the way a real opener answers; and the installation of an opener for one test's length.
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -30,13 +31,13 @@ public:
 
     void open(const QString &address, const LaunchOptions &options, AnswerCallback answer) override
     {
-        requests.push_back({address, options});
+        requests.push_back({ address, options });
         if (m_behaviour == Behaviour::Throws)
             throw std::runtime_error("the platform refused the request");
-        const LaunchAnswer given = m_behaviour == Behaviour::Opens ? LaunchAnswer{true, {}}
+        const LaunchAnswer given = m_behaviour == Behaviour::Opens ? LaunchAnswer { true, {} }
             : m_behaviour == Behaviour::DoesNotOpen
-            ? LaunchAnswer{false, {}}
-            : LaunchAnswer{false, QStringLiteral("no handler for the scheme")};
+            ? LaunchAnswer { false, {} }
+            : LaunchAnswer { false, QStringLiteral("no handler for the scheme") };
         // Bound to m_context, so an answer still pending when the opener goes is dropped.
         QTimer::singleShot(0, &m_context, [this, answer = std::move(answer), given] {
             answer(given);
@@ -53,11 +54,9 @@ private:
 };
 
 // Installs an opener as the process-wide one while alive, then puts the previous one back.
-template <typename Opener>
-class InstalledOpener {
+template <typename Opener> class InstalledOpener {
 public:
-    template <typename... Args>
-    explicit InstalledOpener(Args &&...args)
+    template <typename... Args> explicit InstalledOpener(Args &&...args)
     {
         auto opener = std::make_unique<Opener>(std::forward<Args>(args)...);
         m_opener = opener.get();
@@ -75,3 +74,5 @@ private:
 };
 
 } // namespace zorvala::testing
+
+Q_DECLARE_METATYPE(zorvala::testing::RecordingUrlOpener::Behaviour)
