@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Zorvala
 
 // The converter screen: the app bar, the Latin and Cyrillic panes side by side, and the
-// footer bar.
+// footer bar with the author's credit and link.
 Page {
     id: page
 
@@ -51,9 +51,8 @@ Page {
         }
     }
 
-    footer: Item {
+    footer: FooterBar {
         objectName: "bottomBar"
-        implicitHeight: 20
     }
 
     Item {

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace zorvala {
 namespace {
@@ -25,17 +26,6 @@ std::unique_ptr<UrlOpener> &installedOpener()
 {
     static std::unique_ptr<UrlOpener> opener = std::make_unique<NoUrlOpener>();
     return opener;
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 bool isBuildTarget(OperatingSystem system)
@@ -77,16 +67,27 @@ bool isBuildTarget(OperatingSystem system)
 
 } // namespace
 
+QString exceptionText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 UrlOpener &UrlOpener::instance()
 {
     return *installedOpener();
 }
 
-void UrlOpener::install(std::unique_ptr<UrlOpener> opener)
+std::unique_ptr<UrlOpener> UrlOpener::install(std::unique_ptr<UrlOpener> opener)
 {
     if (!opener)
         throw std::invalid_argument("no URL opener to install");
-    installedOpener() = std::move(opener);
+    return std::exchange(installedOpener(), std::move(opener));
 }
 
 void DesktopUrlOpener::open(const QString &address, const LaunchOptions &, AnswerCallback answer)
@@ -109,7 +110,7 @@ void registerUrlOpener(const UrlOpenerRegistry &registry)
             qWarning().noquote() << QStringLiteral(
                 "Zorvala: the URL opener plug-in '%1' could not be installed: %2. The "
                 "application may not work as expected until that plug-in is removed from "
-                "the build.").arg(plugin.name, errorText(std::current_exception()));
+                "the build.").arg(plugin.name, exceptionText(std::current_exception()));
             throw;
         }
         return;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -40,7 +41,9 @@ public:
 
     // The process-wide opener: the installed one, or a default that opens nothing.
     static UrlOpener &instance();
-    static void install(std::unique_ptr<UrlOpener> opener);
+    // Installs `opener` as the process-wide opener and hands back the one it replaces. For
+    // tests: install a double here, and put the previous opener back afterwards.
+    static std::unique_ptr<UrlOpener> install(std::unique_ptr<UrlOpener> opener);
 };
 
 // Hands the address to the desktop's handler for its scheme (QDesktopServices, which runs
@@ -49,6 +52,10 @@ class DesktopUrlOpener : public UrlOpener {
 public:
     void open(const QString &address, const LaunchOptions &options, AnswerCallback answer) override;
 };
+
+// The text of an error raised while opening or installing: what() of a standard exception,
+// "unknown error" for anything else.
+QString exceptionText(const std::exception_ptr &error);
 
 enum class OperatingSystem { Android, IOS, Linux, MacOS, Windows };
 inline constexpr std::array<OperatingSystem, 5> operatingSystemsInOrder{OperatingSystem::Android,

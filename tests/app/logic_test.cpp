@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "diagnosticcapture.h"
 #include "myapp.h"
 #include "myhomepagestate.h"
 #include "skrivo.h"
@@ -13,6 +14,7 @@
 #include "urlopener.h"
 
 using namespace zorvala;
+using zorvala::testing::DiagnosticCapture;
 
 namespace {
 
@@ -23,22 +25,6 @@ QString unSkrivo(const QString &latin)
         std::u16string_view(reinterpret_cast<const char16_t *>(latin.utf16()), latin.size()));
     return QString::fromStdU16String(out);
 }
-
-// Collects what the process writes to its diagnostic output while alive.
-class DiagnosticCapture {
-public:
-    DiagnosticCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&collect); }
-    ~DiagnosticCapture() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        s_lines << message;
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
-};
 
 } // namespace
 

@@ -1,0 +1,43 @@
+# The check of the author's web address, the one build setting of the application: an
+# absolute https address with a host and no white space, made of the characters of a URI
+# only (which also keeps it a valid C++ string literal in the generated header).
+#
+# Configuring calls zorvala_check_author_site_address(). For tests: run as a script,
+#   ZORVALA_AUTHOR_SITE_ADDRESS=ADDRESS cmake -P authorsiteaddress.cmake
+# the file checks the address in that environment variable (which, unlike a -D value on the
+# command line, keeps white space at its ends) and fails exactly when configuring would.
+
+# Stops with a message naming what is wrong with `address`; returns when it is fine.
+function(zorvala_check_author_site_address address)
+    string(ASCII 9 10 11 12 13 32 white_space)
+    set(problem "")
+    if(address STREQUAL "")
+        set(problem "is empty")
+    elseif(address MATCHES "[${white_space}]")
+        set(problem "holds white space")
+    elseif(NOT address MATCHES "^https://")
+        set(problem "does not start with https://")
+    elseif(NOT address MATCHES "^[]A-Za-z0-9._~:/?#[@!$&'()*+,;=%-]+$")
+        set(problem "holds characters that a URI cannot hold (percent-encode them)")
+    elseif(address MATCHES "%([^0-9A-Fa-f]|.[^0-9A-Fa-f]|.?$)")
+        set(problem "holds a % that does not start a percent-encoded byte")
+    else()
+        string(REGEX REPLACE "^https://([^/?#]*).*$" "\\1" authority "${address}")
+        string(LENGTH "https://${authority}" authority_end)
+        string(SUBSTRING "${address}" ${authority_end} -1 path_query_fragment)
+        if(path_query_fragment MATCHES "[][]")
+            set(problem "holds a bracket outside its host")
+        elseif(NOT authority MATCHES "^([^@]*@)?(\\[[0-9A-Fa-f:.]+\\]|[^]:@[]+)(:[0-9]*)?$")
+            set(problem "names no host")
+        endif()
+    endif()
+    if(NOT problem STREQUAL "")
+        message(FATAL_ERROR "authorSiteAddress \"${address}\" ${problem}. It must be an "
+            "absolute https address without white space, for example "
+            "-DauthorSiteAddress=https://quenvald.github.io")
+    endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    zorvala_check_author_site_address("$ENV{ZORVALA_AUTHOR_SITE_ADDRESS}")
+endif()
