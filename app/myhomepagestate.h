@@ -48,7 +48,7 @@ public:
 
     Clipboard &clipboard() const { return *m_clipboard; }
     // For tests: the clipboard that copyTransliterated() writes to, instead of the system
-    // one. Not owned; it must outlive the writes it was given.
+    // one. Not owned; it must outlive every copy made through it.
     void setClipboard(Clipboard &clipboard) { m_clipboard = &clipboard; }
 
     void classBegin() override {}

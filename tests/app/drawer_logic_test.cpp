@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -303,13 +304,12 @@ private slots:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    int failures = 0;
     NoticeQueueTest notices;
-    failures += QTest::qExec(&notices, argc, argv);
     SystemClipboardTest systemClipboard;
-    failures += QTest::qExec(&systemClipboard, argc, argv);
     DrawerActionsTest actions;
-    failures += QTest::qExec(&actions, argc, argv);
+    int failures = 0;
+    for (QObject *test : std::initializer_list<QObject *>{&notices, &systemClipboard, &actions})
+        failures += QTest::qExec(test, argc, argv);
     return failures == 0 ? 0 : 1;
 }
 
