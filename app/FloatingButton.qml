@@ -14,6 +14,11 @@ RoundButton {
     width: 56
     height: 56
     padding: 0
+    // The full 56 is the circle: no margin around it, unlike the toolkit's round button.
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
     Material.background: MyApp.secondary
     Material.foreground: MyApp.onSecondary
     Material.elevation: 6

@@ -33,6 +33,10 @@ Page {
 
                 objectName: "menuButton"
                 Accessible.name: "Menú"
+                // A click leaves the keyboard with the pane, which gets it back when the
+                // drawer closes.
+                focusPolicy: Qt.TabFocus
+                onClicked: drawer.open()
                 contentItem: Icon {
                     glyph: "\ue5d2"
                     color: MyApp.onSurface
@@ -87,5 +91,20 @@ Page {
                 height: Math.max(0, body.height - 40)
             }
         }
+    }
+
+    NoticeBar {
+        objectName: "noticeHost"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        queue: page.screenState.notices
+    }
+
+    ActionDrawer {
+        id: drawer
+
+        objectName: "actionDrawer"
+        screenState: page.screenState
     }
 }

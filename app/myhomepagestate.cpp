@@ -2,6 +2,9 @@
 
 #include "skrivo.h"
 
+#include <QPointer>
+#include <QtDebug>
+
 #include <string_view>
 
 namespace zorvala {
@@ -32,6 +35,25 @@ void MyHomePageState::start()
 void MyHomePageState::transliterate()
 {
     m_cyrillicText.setText(convertLatinText(m_latinText.text()));
+}
+
+void MyHomePageState::eraseText()
+{
+    m_latinText.setText(QString());
+    m_cyrillicText.setText(QString());
+}
+
+void MyHomePageState::copyTransliterated()
+{
+    m_clipboard->setText(m_cyrillicText.text(),
+        [screen = QPointer<MyHomePageState>(this)](const ClipboardAnswer &answer) {
+            if (!answer.written) {
+                qWarning().noquote() << "The copy to the clipboard failed:" << answer.error;
+                return;
+            }
+            if (screen)
+                screen->m_notices.show(copiedNotice());
+        });
 }
 
 } // namespace zorvala

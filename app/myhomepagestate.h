@@ -1,11 +1,13 @@
-// The converter screen's state: the two text models and the live conversion that keeps the
-// Cyrillic one equal to the conversion of the Latin one.
+// The converter screen's state: the two text models, the live conversion that keeps the
+// Cyrillic one equal to the conversion of the Latin one, and the drawer's actions on them.
 #pragma once
 
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include "clipboard.h"
+#include "noticequeue.h"
 #include "textmodel.h"
 
 namespace zorvala {
@@ -16,12 +18,18 @@ class MyHomePageState : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(zorvala::TextModel *latinText READ latinText CONSTANT)
     Q_PROPERTY(zorvala::TextModel *cyrillicText READ cyrillicText CONSTANT)
+    // The screen's transient notices, drawn by its notice bar.
+    Q_PROPERTY(zorvala::NoticeQueue *notices READ notices CONSTANT)
 
 public:
     explicit MyHomePageState(QObject *parent = nullptr);
 
     TextModel *latinText() { return &m_latinText; }
     TextModel *cyrillicText() { return &m_cyrillicText; }
+    NoticeQueue *notices() { return &m_notices; }
+
+    // The notice that a completed copy shows.
+    static QString copiedNotice() { return QStringLiteral("Texto Copiado!"); }
 
     // Registers the live conversion on the Latin model. Runs once, when the screen is set up
     // (from QML, when its component is complete).
@@ -30,12 +38,27 @@ public:
     // Converts the whole Latin text and sets the result as the Cyrillic text.
     Q_INVOKABLE void transliterate();
 
+    // Empties the Latin text, then the Cyrillic one (which the conversion has emptied by
+    // then; this clears a selection left in it). In the left pane the erase can be undone.
+    Q_INVOKABLE void eraseText();
+    // Starts writing the current Cyrillic text to the clipboard and returns at once. When
+    // the write completes, the copied notice shows, unless this state is gone by then. A
+    // failed write shows nothing and writes one warning line to the diagnostic output.
+    Q_INVOKABLE void copyTransliterated();
+
+    Clipboard &clipboard() const { return *m_clipboard; }
+    // For tests: the clipboard that copyTransliterated() writes to, instead of the system
+    // one. Not owned; it must outlive every copy made through it.
+    void setClipboard(Clipboard &clipboard) { m_clipboard = &clipboard; }
+
     void classBegin() override {}
     void componentComplete() override { start(); }
 
 private:
     TextModel m_latinText;
     TextModel m_cyrillicText;
+    NoticeQueue m_notices;
+    Clipboard *m_clipboard = &Clipboard::system();
     bool m_started = false;
 };
 

@@ -1,0 +1,518 @@
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "fakeclipboard.h"
+#include "windowfixture.h"
+
+using namespace zorvala;
+using zorvala::testing::AppWindow;
+using zorvala::testing::FakeClipboard;
+
+namespace {
+
+const QString copied = QStringLiteral("Texto Copiado!");
+
+// Searches the visual tree, which holds the popups' items too (under the window's overlay).
+QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findItem(const AppWindow &app, const char *objectName)
+{
+    return findItem(app.window()->contentItem(), QLatin1String(objectName));
+}
+
+QObject *drawer(const AppWindow &app)
+{
+    return app.homePage()->findChild<QObject *>(QStringLiteral("actionDrawer"));
+}
+
+qreal drawerPosition(const AppWindow &app) { return drawer(app)->property("position").toReal(); }
+bool drawerVisible(const AppWindow &app) { return drawer(app)->property("visible").toBool(); }
+
+NoticeQueue *notices(const AppWindow &app) { return app.state()->notices(); }
+QQuickItem *noticeBar(const AppWindow &app) { return findItem(app, "noticeBar"); }
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// Whether a colour is the given one, allowing for antialiasing and blending.
+bool near(QRgb actual, QRgb expected, int tolerance = 12)
+{
+    return qAbs(qRed(actual) - qRed(expected)) <= tolerance
+        && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
+        && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+QRgb pixelAt(const QImage &image, QPointF scenePoint)
+{
+    return image.pixel(scenePoint.toPoint());
+}
+
+// A press, a move in small steps and a release, as a finger or a mouse drags.
+void drag(QQuickWindow *window, QPoint from, QPoint to)
+{
+    constexpr int steps = 12;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + (to - from) * i / steps, 10);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 10);
+    zorvala::testing::settle(window);
+}
+
+void openDrawer(AppWindow &app)
+{
+    app.click(app.homePage()->property("menuButton").value<QQuickItem *>());
+    QTRY_VERIFY(drawer(app)->property("opened").toBool());
+    QCOMPARE(drawerPosition(app), 1.0);
+}
+
+void waitUntilDrawerClosed(const AppWindow &app)
+{
+    QTRY_VERIFY(!drawerVisible(app));
+    QCOMPARE(drawerPosition(app), 0.0);
+}
+
+void typeInLatin(AppWindow &app, const QString &text)
+{
+    app.click(app.latinArea());
+    app.type(text);
+    QCOMPARE(app.latinShown(), text);
+}
+
+void swipeNoticeDown(AppWindow &app, int distance)
+{
+    QQuickItem *bar = noticeBar(app);
+    const QPoint centre = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint();
+    drag(app.window(), centre, centre + QPoint(0, distance));
+}
+
+// "+text" when a notice starts to show, "-text" when it starts to hide.
+void recordNotices(NoticeQueue *queue, QStringList &events)
+{
+    QObject::connect(queue, &NoticeQueue::shownChanged, queue, [queue, &events] {
+        events << (queue->isShown() ? u'+' : u'-') + queue->text();
+    });
+}
+
+} // namespace
+
+class DrawerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theMenuButtonOpensTheButtonColumnOverTheDimmedWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1000 x 700") << QSize(1000, 700);
+        QTest::newRow("800 x 460") << QSize(800, 460);
+    }
+    void theMenuButtonOpensTheButtonColumnOverTheDimmedWindow()
+    {
+        QFETCH(QSize, size);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.resize(size.width(), size.height());
+        QVERIFY(!drawerVisible(app));
+        const QPointF inRightPane = sceneRect(app.cyrillicArea()).center();
+        const QImage before = app.window()->grabWindow();
+
+        openDrawer(app);
+        zorvala::testing::settle(app.window());
+
+        const QRectF column = sceneRect(drawer(app)->property("contentItem").value<QQuickItem *>());
+        QCOMPARE(column.left(), 0.0);
+        QCOMPARE(column.width(), 76.0);
+        QCOMPARE(column.height(), qreal(size.height()));
+
+        const QImage shown = app.window()->grabWindow();
+        const struct {
+            const char *objectName;
+            const char *name;
+        } buttons[] = {{"eraseButton", "Borrar"}, {"shareButton", "Compartir"}, {"copyButton", "Copiar"}};
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *button = findItem(app, buttons[i].objectName);
+            QVERIFY2(button, buttons[i].objectName);
+            const QRectF rect = sceneRect(button);
+            QCOMPARE(rect.size(), QSizeF(56, 56));
+            QCOMPARE(rect.left(), 10.0);
+            // Each inset by 10, the middle one centred on the window's height.
+            QCOMPARE(rect.center().y(), size.height() / 2.0 + (i - 1) * 76);
+            QCOMPARE(accessibleName(button), QString::fromLatin1(buttons[i].name));
+            QCOMPARE(button->property("text").toString(), QString());
+            // Amber, near the rim of the circle, where no icon and no shadow is.
+            QVERIFY(near(pixelAt(shown, rect.center() + QPointF(20, 0)), 0xFFFFAA04));
+        }
+        // The plus of the erase button crosses its centre in black.
+        const QRectF erase = sceneRect(findItem(app, "eraseButton"));
+        QVERIFY(near(pixelAt(shown, erase.center()), 0xFF000000, 60));
+        // Everything behind the drawer is dimmed.
+        QVERIFY(!near(pixelAt(shown, inRightPane), pixelAt(before, inRightPane), 20));
+    }
+
+    void aSwipeFromTheLeftEdgeOpensTheDrawer()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        const int middle = app.window()->height() / 2;
+        drag(app.window(), QPoint(1, middle), QPoint(240, middle));
+        QTRY_COMPARE(drawerPosition(app), 1.0);
+        QVERIFY(drawerVisible(app));
+    }
+
+    void escapeOrATapOnTheDimClosesTheDrawer_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("a tap on the dim") << false;
+    }
+    void escapeOrATapOnTheDimClosesTheDrawer()
+    {
+        QFETCH(bool, escape);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        typeInLatin(app, QStringLiteral("privet"));
+        openDrawer(app);
+        if (escape)
+            app.key(Qt::Key_Escape);
+        else
+            app.click(app.cyrillicArea());
+        waitUntilDrawerClosed(app);
+        QCOMPARE(app.latinShown(), QStringLiteral("privet"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("привет"));
+        // The tap closed the drawer only; it did not reach the pane behind the dim.
+        QVERIFY(!app.cyrillicArea()->hasActiveFocus());
+    }
+
+    void eraseEmptiesBothPanesAndClosesTheDrawer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("selectInRightPane");
+        QTest::newRow("after typing privet") << QStringLiteral("privet") << false;
+        QTest::newRow("with a selection in the right pane") << QStringLiteral("privet") << true;
+        QTest::newRow("both panes empty") << QString() << false;
+    }
+    void eraseEmptiesBothPanesAndClosesTheDrawer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, selectInRightPane);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        if (!typed.isEmpty())
+            typeInLatin(app, typed);
+        if (selectInRightPane) {
+            app.click(app.cyrillicArea());
+            app.key(Qt::Key_A, Qt::ControlModifier);
+            QVERIFY(app.state()->cyrillicText()->selection().isValid());
+        }
+        openDrawer(app);
+        app.click(findItem(app, "eraseButton"));
+        waitUntilDrawerClosed(app);
+
+        QCOMPARE(app.latinShown(), QString());
+        QCOMPARE(app.cyrillicShown(), QString());
+        QCOMPARE(app.state()->latinText()->value(), TextValue{});
+        QCOMPARE(app.state()->cyrillicText()->value(), TextValue{});
+        // The labels are back inside the fields, except in a field that has the keyboard.
+        zorvala::testing::settle(app.window());
+        for (QQuickItem *field : {app.latinField(), app.cyrillicField()})
+            QCOMPARE(field->property("labelFloating").toBool(), field->property("focused").toBool());
+        // The keyboard is back where it was before the drawer opened.
+        QCOMPARE(app.latinArea()->hasActiveFocus(), !typed.isEmpty() && !selectInRightPane);
+    }
+
+    void ctrlZUndoesTheEraseInTheLeftPane()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        typeInLatin(app, QStringLiteral("privet mir"));
+        openDrawer(app);
+        app.click(findItem(app, "eraseButton"));
+        waitUntilDrawerClosed(app);
+        QCOMPARE(app.latinShown(), QString());
+        QVERIFY(app.latinArea()->hasActiveFocus());
+
+        app.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(app.latinShown(), QStringLiteral("privet mir"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("привет мир"));
+        QCOMPARE(app.state()->latinText()->text(), QStringLiteral("privet mir"));
+
+        // Redo erases again; the text typed before the erase is still one undo further.
+        app.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(app.latinShown(), QString());
+        QCOMPARE(app.cyrillicShown(), QString());
+        app.key(Qt::Key_Z, Qt::ControlModifier);
+        app.key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(app.latinShown().size() < QStringLiteral("privet mir").size());
+        QCOMPARE(app.state()->cyrillicText()->text(),
+            convertLatinText(app.state()->latinText()->text()));
+    }
+
+    void copyPutsTheCyrillicTextOnTheClipboardAndShowsTheNotice_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("the right pane empty") << QString() << QString();
+        QTest::newRow("after typing privet") << QStringLiteral("privet") << QStringLiteral("привет");
+    }
+    void copyPutsTheCyrillicTextOnTheClipboardAndShowsTheNotice()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        notices(app)->setDisplayTime(60'000);
+        if (!typed.isEmpty())
+            typeInLatin(app, typed);
+        openDrawer(app);
+        app.click(findItem(app, "copyButton"));
+
+        QTRY_VERIFY(notices(app)->isShown());
+        QCOMPARE(QGuiApplication::clipboard()->text(), written);
+        waitUntilDrawerClosed(app);
+        QCOMPARE(app.latinShown(), typed);
+        QCOMPARE(app.cyrillicShown(), written);
+
+        // The bar: full width at the bottom of the window, just above the footer, on amber.
+        QQuickItem *bar = noticeBar(app);
+        QTRY_COMPARE(bar->y(), 0.0);
+        zorvala::testing::settle(app.window());
+        QVERIFY(bar->isVisible());
+        QCOMPARE(findItem(bar, QStringLiteral("noticeText"))->property("text").toString(), copied);
+        const QRectF rect = sceneRect(bar);
+        QCOMPARE(rect.left(), 0.0);
+        QCOMPARE(rect.width(), qreal(app.window()->width()));
+        auto *footer = app.homePage()->findChild<QQuickItem *>(QStringLiteral("bottomBar"));
+        QCOMPARE(rect.bottom(), sceneRect(footer).top());
+        QCOMPARE(bar->property("color").value<QColor>(), QColor::fromRgba(0xFFFFAA04));
+        const QImage shown = app.window()->grabWindow();
+        QVERIFY(near(pixelAt(shown, rect.topRight() + QPointF(-4, 4)), 0xFFFFAA04));
+    }
+
+    void anotherProgramReadsTheCopiedText()
+    {
+        const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+        QVERIFY2(!xclip.isEmpty(), "xclip is needed (packages.txt)");
+        AppWindow app;
+        QVERIFY(app.isReady());
+        typeInLatin(app, QStringLiteral("Shhchi da kashha"));
+        openDrawer(app);
+        app.click(findItem(app, "copyButton"));
+        QTRY_VERIFY(notices(app)->isShown());
+
+        // The window owns the selection and must answer xclip, so the event loop keeps
+        // running while xclip reads.
+        QProcess reader;
+        reader.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        QTRY_COMPARE(reader.state(), QProcess::NotRunning);
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("Щи да каша"));
+    }
+
+    void theNoticeHidesAfterItsDisplayTime()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        notices(app)->setDisplayTime(300);
+        openDrawer(app);
+        app.click(findItem(app, "copyButton"));
+        QTRY_VERIFY(notices(app)->isShown());
+        QTRY_VERIFY(noticeBar(app)->isVisible());
+        QSignalSpy shownChanged(notices(app), &NoticeQueue::shownChanged);
+        QVERIFY(shownChanged.wait(5000));
+        QVERIFY(!notices(app)->isShown());
+        QTRY_VERIFY(!noticeBar(app)->isVisible());
+    }
+
+    void aDownwardSwipeDismissesTheNotice_data()
+    {
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<bool>("dismissed");
+        QTest::newRow("down by 40") << 40 << true;
+        QTest::newRow("down by 16, less than half the bar") << 16 << false;
+        QTest::newRow("up by 40") << -40 << false;
+    }
+    void aDownwardSwipeDismissesTheNotice()
+    {
+        QFETCH(int, distance);
+        QFETCH(bool, dismissed);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        notices(app)->setDisplayTime(60'000);
+        openDrawer(app);
+        app.click(findItem(app, "copyButton"));
+        QTRY_VERIFY(notices(app)->isShown());
+        waitUntilDrawerClosed(app);
+        QTRY_COMPARE(noticeBar(app)->y(), 0.0);
+
+        swipeNoticeDown(app, distance);
+        QCOMPARE(notices(app)->isShown(), !dismissed);
+        if (dismissed)
+            QTRY_VERIFY(!noticeBar(app)->isVisible());
+        else
+            QTRY_COMPARE(noticeBar(app)->y(), 0.0);
+    }
+
+    void shareDoesNothingAndLeavesTheDrawerOpen()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        typeInLatin(app, QStringLiteral("privet"));
+        openDrawer(app);
+        QSignalSpy positionChanged(drawer(app), SIGNAL(positionChanged()));
+        app.click(findItem(app, "shareButton"));
+        zorvala::testing::settle(app.window());
+        zorvala::testing::settle(app.window());
+
+        QCOMPARE(positionChanged.count(), 0);
+        QCOMPARE(drawerPosition(app), 1.0);
+        QVERIFY(drawer(app)->property("opened").toBool());
+        QCOMPARE(app.latinShown(), QStringLiteral("privet"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("привет"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(!notices(app)->isShown());
+    }
+
+    void twoCopiesInARowShowTwoNoticesInTurn()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        notices(app)->setDisplayTime(60'000);
+        QStringList events;
+        recordNotices(notices(app), events);
+        typeInLatin(app, QStringLiteral("da"));
+
+        openDrawer(app);
+        app.click(findItem(app, "copyButton"));
+        QTRY_COMPARE(events, QStringList{"+" + copied});
+        waitUntilDrawerClosed(app);
+        openDrawer(app);
+        app.click(findItem(app, "copyButton"));
+        QTRY_COMPARE(notices(app)->pending(), 1);
+        waitUntilDrawerClosed(app);
+        QCOMPARE(events, QStringList{"+" + copied});
+
+        // Each notice shows on its own: the second follows once the first is swiped away.
+        QTRY_COMPARE(noticeBar(app)->y(), 0.0);
+        swipeNoticeDown(app, 40);
+        QTRY_COMPARE(events, (QStringList{"+" + copied, "-" + copied, "+" + copied}));
+        QCOMPARE(notices(app)->pending(), 0);
+        QTRY_COMPARE(noticeBar(app)->y(), 0.0);
+        swipeNoticeDown(app, 40);
+        QTRY_COMPARE(events, (QStringList{"+" + copied, "-" + copied, "+" + copied, "-" + copied}));
+        QTRY_VERIFY(!noticeBar(app)->isVisible());
+    }
+
+    void aFailingClipboardShowsNoNotice()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        FakeClipboard clipboard(FakeClipboard::Mode::Fail);
+        app.state()->setClipboard(clipboard);
+        typeInLatin(app, QStringLiteral("privet"));
+        openDrawer(app);
+        QSignalSpy answered(&clipboard, &FakeClipboard::answered);
+        QTest::ignoreMessage(
+            QtWarningMsg, "The copy to the clipboard failed: the test clipboard refused it");
+        app.click(findItem(app, "copyButton"));
+        QVERIFY(answered.count() == 1 || answered.wait());
+        waitUntilDrawerClosed(app);
+        zorvala::testing::settle(app.window());
+
+        QCOMPARE(clipboard.texts(), QStringList{QStringLiteral("привет")});
+        QVERIFY(!notices(app)->isShown());
+        QVERIFY(!noticeBar(app)->isVisible());
+        QCOMPARE(app.latinShown(), QStringLiteral("privet"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("привет"));
+    }
+
+    void aPressDuringTheClosingSlideRepeatsTheAction_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("erase") << QStringLiteral("eraseButton");
+        QTest::newRow("copy") << QStringLiteral("copyButton");
+    }
+    void aPressDuringTheClosingSlideRepeatsTheAction()
+    {
+        QFETCH(QString, button);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        FakeClipboard clipboard;
+        app.state()->setClipboard(clipboard);
+        notices(app)->setDisplayTime(60'000);
+        typeInLatin(app, QStringLiteral("privet"));
+        openDrawer(app);
+        QQuickItem *pressed = findItem(app, button.toLatin1().constData());
+
+        app.click(pressed);
+        QTRY_VERIFY(drawerPosition(app) < 1.0);
+        // New text arrives between the two presses, so the second press has work to do.
+        app.state()->latinText()->setText(QStringLiteral("da"));
+        QVERIFY(drawerVisible(app));
+        QVERIFY(drawerPosition(app) > 0.0);
+        app.click(pressed);
+
+        if (button == QLatin1String("eraseButton")) {
+            QCOMPARE(app.latinShown(), QString());
+            QCOMPARE(app.cyrillicShown(), QString());
+        } else {
+            QCOMPARE(clipboard.texts(), (QStringList{QStringLiteral("привет"), QStringLiteral("да")}));
+            QTRY_COMPARE(notices(app)->pending(), 1);
+            QVERIFY(notices(app)->isShown());
+        }
+        // The drawer finishes closing, and the converter screen stays.
+        waitUntilDrawerClosed(app);
+        QVERIFY(app.homePage()->isVisible());
+        QVERIFY(app.latinArea()->isVisible());
+        app.click(app.latinArea());
+        app.type(QStringLiteral("j"));
+        QCOMPARE(app.cyrillicShown().right(1), QStringLiteral("й"));
+    }
+
+    void aCopyAnsweredAfterTheWindowIsGoneShowsNothing()
+    {
+        FakeClipboard clipboard(FakeClipboard::Mode::Hold);
+        {
+            AppWindow app;
+            QVERIFY(app.isReady());
+            app.state()->setClipboard(clipboard);
+            openDrawer(app);
+            app.click(findItem(app, "copyButton"));
+            QCOMPARE(clipboard.waiting(), 1);
+        }
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        clipboard.answerOldest(true);
+        QCOMPARE(clipboard.waiting(), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    DrawerTest drawerTest;
+    return zorvala::testing::runWindowTests(argc, argv, {&drawerTest});
+}
+
+#include "drawer_test.moc"
