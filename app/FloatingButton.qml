@@ -14,6 +14,11 @@ RoundButton {
     width: 56
     height: 56
     padding: 0
+    // The disc fills the whole 56: the style's default insets would shrink it to 44.
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
     Material.background: MyApp.secondary
     Material.foreground: MyApp.onSecondary
     Material.elevation: 6

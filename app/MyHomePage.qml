@@ -89,4 +89,15 @@ Page {
             }
         }
     }
+
+    HelpButton {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        onClicked: helpSheet.open()
+    }
+
+    HelpSheet {
+        id: helpSheet
+    }
 }
