@@ -6,7 +6,6 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -53,8 +52,8 @@ public:
     QQuickItem *closeButton() const { return part("helpCloseButton"); }
     QRectF sheetRect() const
     {
-        return {sheet()->property("x").toReal(), sheet()->property("y").toReal(),
-            sheet()->property("width").toReal(), sheet()->property("height").toReal()};
+        return { sheet()->property("x").toReal(), sheet()->property("y").toReal(),
+            sheet()->property("width").toReal(), sheet()->property("height").toReal() };
     }
 
     // The strip's cells, from the start of the row to its end.
@@ -138,6 +137,14 @@ bool isPlain(const QImage &image, QRect rect, QRgb color)
     return true;
 }
 
+// A wide window, where the whole strip fits, and a narrow one, where it scrolls.
+void addWindowWidths()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280") << 1280;
+    QTest::newRow("600") << 600;
+}
+
 } // namespace
 
 class HelpEntriesTest : public QObject {
@@ -187,7 +194,8 @@ private slots:
         QCOMPARE(letter.size(), 1);
         // A text without any Latin letter is left as it is, so the signs are typed after one.
         QCOMPARE(convertLatinText(QStringLiteral("d") + latin), QStringLiteral("д") + letter);
-        QCOMPARE(convertLatinText(QStringLiteral("da ") + latin + QStringLiteral(" da")), QStringLiteral("да ") + letter + QStringLiteral(" да"));
+        QCOMPARE(convertLatinText(QStringLiteral("da ") + latin + QStringLiteral(" da")),
+            QStringLiteral("да ") + letter + QStringLiteral(" да"));
     }
 
     // The sheet lists the upper-case multi-letter sequences and the two signs, in the order
@@ -212,12 +220,7 @@ class HelpSheetTest : public QObject {
 private slots:
     void init() { QAccessible::setActive(true); }
 
-    void helpButtonStandsAtTheFloatingPlace_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("600") << 600;
-    }
+    void helpButtonStandsAtTheFloatingPlace_data() { addWindowWidths(); }
     void helpButtonStandsAtTheFloatingPlace()
     {
         QFETCH(int, width);
@@ -288,12 +291,7 @@ private slots:
         QCOMPARE(icon(app.helpButton()), icon(leftToRight));
     }
 
-    void sheetShowsHeadingEntriesAndCloseButton_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1280") << 1280;
-        QTest::newRow("600") << 600;
-    }
+    void sheetShowsHeadingEntriesAndCloseButton_data() { addWindowWidths(); }
     void sheetShowsHeadingEntriesAndCloseButton()
     {
         QFETCH(int, width);
@@ -310,7 +308,8 @@ private slots:
         QCOMPARE(app.heading()->property("color").value<QColor>().rgba(), 0xFFFFFFFFu);
         QCOMPARE(app.shownEntries(), HelpEntries::entries());
         for (QQuickItem *cell : app.cells())
-            QCOMPARE(HelpWindow::cellText(cell)->property("color").value<QColor>().rgba(), 0xFFFFFFFFu);
+            QCOMPARE(
+                HelpWindow::cellText(cell)->property("color").value<QColor>().rgba(), 0xFFFFFFFFu);
 
         // One column, top to bottom: the heading with its margin, the strip with its
         // margin, the close button at the bottom; each centred across the sheet.
@@ -321,7 +320,7 @@ private slots:
         QCOMPARE(strip.top(), heading.bottom() + 20 + 20);
         QCOMPARE(close.top(), strip.bottom() + 20);
         QCOMPARE(close.bottom(), sheet.bottom());
-        for (const QRectF &rect : {heading, strip, close})
+        for (const QRectF &rect : { heading, strip, close })
             QCOMPARE(rect.center().x(), sheet.center().x());
         // Each cell exactly 80 wide and as tall as the strip less its inset of 10.
         for (QQuickItem *cell : app.cells())
@@ -379,23 +378,22 @@ private slots:
         const QRectF strip = sceneRect(app.strip());
         const QRectF cell = sceneRect(app.cells().front());
         const QRect leftMargin(0, int(cell.top()), int(strip.left()), int(cell.height()));
-        const QRect rightMargin(int(strip.right()), int(cell.top()), 600 - int(strip.right()),
-            int(cell.height()));
+        const QRect rightMargin(
+            int(strip.right()), int(cell.top()), 600 - int(strip.right()), int(cell.height()));
         auto reachesPast = [&](auto crosses) {
             const std::vector<QQuickItem *> cells = app.cells();
-            return std::any_of(cells.begin(), cells.end(),
-                [&](QQuickItem *c) { return crosses(sceneRect(c)); });
+            return std::any_of(
+                cells.begin(), cells.end(), [&](QQuickItem *c) { return crosses(sceneRect(c)); });
         };
 
         QVERIFY(reachesPast([&](QRectF c) { return c.right() > strip.right(); }));
         QVERIFY(isPlain(app.frame(), rightMargin, sheetBackground));
         app.scrollStripToEnd();
-        QVERIFY(reachesPast([&](QRectF c) {
-            return c.left() < strip.left() && c.left() + 20 > 0;
-        }));
+        QVERIFY(
+            reachesPast([&](QRectF c) { return c.left() < strip.left() && c.left() + 20 > 0; }));
         QVERIFY(isPlain(app.frame(), leftMargin, sheetBackground));
-        QVERIFY(!isPlain(app.frame(), sceneRect(app.cells().back()).toAlignedRect(),
-            sheetBackground));
+        QVERIFY(
+            !isPlain(app.frame(), sceneRect(app.cells().back()).toAlignedRect(), sheetBackground));
     }
 
     void stripReportsTenEntries()
@@ -515,7 +513,7 @@ int main(int argc, char *argv[])
 {
     HelpEntriesTest entries;
     HelpSheetTest sheet;
-    return zorvala::testing::runWindowTests(argc, argv, {&entries, &sheet});
+    return zorvala::testing::runWindowTests(argc, argv, { &entries, &sheet });
 }
 
 #include "help_test.moc"
