@@ -93,7 +93,18 @@ Page {
         }
     }
 
+    HelpButton {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        // A notice pushes the button up rather than covering it.
+        anchors.bottomMargin: 16 + noticeHost.raisedHeight
+        onClicked: helpSheet.open()
+    }
+
     NoticeBar {
+        id: noticeHost
+
         objectName: "noticeHost"
         anchors.left: parent.left
         anchors.right: parent.right
@@ -106,5 +117,9 @@ Page {
 
         objectName: "actionDrawer"
         screenState: page.screenState
+    }
+
+    HelpSheet {
+        id: helpSheet
     }
 }

@@ -346,6 +346,24 @@ private slots:
         QTRY_VERIFY(!noticeBar(app)->isVisible());
     }
 
+    void theNoticePushesTheHelpButtonUp()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        QQuickItem *help = findItem(app, "helpButton");
+        const QRectF resting = help->mapRectToScene(QRectF(0, 0, help->width(), help->height()));
+        openDrawer(app);
+        app.click(findItem(app, "copyButton"));
+        QTRY_COMPARE(noticeBar(app)->y(), 0.0);
+        QQuickItem *bar = noticeBar(app);
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        QTRY_COMPARE(help->mapRectToScene(QRectF(0, 0, help->width(), help->height())).bottom(),
+            barRect.top() - 16);
+        notices(app)->dismiss();
+        QTRY_VERIFY(!bar->isVisible());
+        QTRY_COMPARE(help->mapRectToScene(QRectF(0, 0, help->width(), help->height())), resting);
+    }
+
     void aDownwardSwipeDismissesTheNotice_data()
     {
         QTest::addColumn<int>("distance");

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvala
+
+// The modal help sheet: it slides up from the bottom edge over the dimmed screen, shows the
+// heading, the strip of help entries and a close button, and closes by that button, a tap on
+// the dimmed area, a downward drag or Escape. Its content exists only while it shows, so
+// every opening starts afresh, with the strip at its start.
+Drawer {
+    id: sheet
+
+    // The entries' row: ten cells of 80 and an inset of 10 around them.
+    readonly property real cellWidth: 80
+    readonly property real stripInset: 10
+    readonly property real stripMargin: 20
+    readonly property real stripContentWidth: HelpEntries.entries.length * cellWidth + 2 * stripInset
+    // The content while the sheet shows; null while it is closed.
+    readonly property Item content: contentLoader.item
+
+    objectName: "helpSheet"
+    edge: Qt.BottomEdge
+    width: parent.width
+    height: 200
+    modal: true
+    interactive: true
+    // Opened only by the help button, never by a swipe from the window's edge.
+    dragMargin: 0
+    padding: 0
+    Material.background: MyApp.helpSheetBackground
+
+    contentItem: Loader {
+        id: contentLoader
+
+        active: sheet.visible
+        sourceComponent: ColumnLayout {
+            objectName: "helpSheetContent"
+            spacing: 0
+
+            Label {
+                objectName: "helpHeading"
+                text: "Ayuda:"
+                color: MyApp.helpText
+                font.pixelSize: 25
+                Layout.margins: 20
+                Layout.alignment: Qt.AlignHCenter
+            }
+
+            ListView {
+                objectName: "helpStrip"
+                orientation: ListView.Horizontal
+                model: HelpEntries.entries
+                leftMargin: sheet.stripInset
+                rightMargin: sheet.stripInset
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                // Every cell exists at once, so the strip reports all ten entries.
+                cacheBuffer: sheet.stripContentWidth
+                // Cells scrolled past either end are cut at the strip's edges.
+                clip: true
+                Accessible.role: Accessible.List
+                Layout.margins: sheet.stripMargin
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillHeight: true
+                Layout.preferredWidth: Math.max(0, Math.min(sheet.stripContentWidth,
+                                                            sheet.width - 2 * sheet.stripMargin))
+
+                delegate: Item {
+                    id: cell
+
+                    required property string modelData
+
+                    objectName: "helpEntry"
+                    width: sheet.cellWidth
+                    height: ListView.view.height - 2 * sheet.stripInset
+                    y: sheet.stripInset
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: modelData
+
+                    Label {
+                        objectName: "helpEntryText"
+                        anchors.fill: parent
+                        text: cell.modelData
+                        color: MyApp.helpText
+                        wrapMode: Text.Wrap
+                        verticalAlignment: Text.AlignTop
+                        Accessible.ignored: true
+                    }
+                }
+            }
+
+            ToolButton {
+                id: closeButton
+
+                objectName: "helpCloseButton"
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: "Close"
+                Accessible.name: "Close"
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: sheet.close()
+
+                contentItem: Icon {
+                    glyph: "\ue5cd"
+                    color: closeButton.Material.foreground
+                }
+            }
+        }
+    }
+}
