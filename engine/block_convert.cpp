@@ -39,7 +39,7 @@ constexpr std::size_t lookahead = 8;
 static_assert(longestSequence + 1 <= lookahead);
 
 constexpr std::size_t blockUnits = 16;
-static_assert(chunkUnits % blockUnits == 0 && chunkUnits <= 0xFFFF);
+static_assert(chunkUnits % (2 * blockUnits) == 0 && chunkUnits <= 0xFFFF);
 
 // Columns: ASCII unit -> the unit it becomes when no sequence claims it (its simple letter,
 // the letter of a one-unit row, or the unit itself).
@@ -211,12 +211,19 @@ constexpr std::size_t ruleSlots = 2;
 static_assert(rulesPerPrefix() <= ruleSlots);
 static_assert(longestSequence - 2 <= 4);
 
-struct alignas(64) EventRules {
+// The comparison of an event's tail with both rule slots gives four bits, two per slot (one
+// per 32-bit half); `result` is indexed by them: the first slot whose two bits are set, or the
+// no-match result when neither slot has both.
+struct alignas(128) EventRules {
     std::array<std::uint64_t, ruleSlots> tailMask{};
     std::array<std::uint64_t, ruleSlots> tailPattern{};
-    // result[k] for rule k; the entries from the rule count on hold the no-match result.
-    std::array<std::uint32_t, ruleSlots + 1> result{};
+    std::array<std::uint32_t, 16> result{};
 };
+
+constexpr std::size_t firstMatchingSlot(unsigned equalBits)
+{
+    return (equalBits & 3) == 3 ? 0 : (equalBits & 12) == 12 ? 1 : ruleSlots;
+}
 
 // The pairs of units the first pass reports, as the second pass loads them: one 32-bit word,
 // first unit in the low half. Both cases of each first unit are reported (the comparison folds
@@ -293,6 +300,7 @@ constexpr std::array<EventRules, slotCount> buildEventRules()
     for (std::size_t p = 0; p < reportedPairs.count; ++p) {
         EventRules &rules = table[slotOf(reportedPairs.word[p], slotMultiplier)];
         rules.tailPattern.fill(1);
+        std::array<std::uint32_t, ruleSlots + 1> bySlot{};
         std::size_t ruleCount = 0;
         for (const LetterPair &candidate : compoundTable) {
             if (!isLong(candidate) || candidate.latin[0] != reportedPairs.first[p]
@@ -306,19 +314,23 @@ constexpr std::array<EventRules, slotCount> buildEventRules()
             const std::size_t k = ruleCount++;
             rules.tailMask.at(k) = mask;
             rules.tailPattern[k] = pattern;
-            rules.result[k] = eventResult(candidate.letter[0], candidate.latin.size());
+            bySlot[k] = eventResult(candidate.letter[0], candidate.latin.size());
         }
-        for (std::size_t k = ruleCount; k < rules.result.size(); ++k)
-            rules.result[k] = eventResult(singleUnits[reportedPairs.first[p]], 1);
+        for (std::size_t k = ruleCount; k < bySlot.size(); ++k)
+            bySlot[k] = eventResult(singleUnits[reportedPairs.first[p]], 1);
+        for (unsigned bits = 0; bits < rules.result.size(); ++bits)
+            rules.result[bits] = bySlot[firstMatchingSlot(bits)];
     }
     return table;
 }
 
 inline constexpr std::array<EventRules, slotCount> eventRules = buildEventRules();
 
-// Columns: a byte of start flags -> the positions of its set bits, then how many there are.
+// Columns: a byte of start flags -> the positions of its set bits in the low half of a block
+// (0-7), the same in the high half (8-15), then how many there are.
 struct SetBits {
-    std::array<std::array<std::uint16_t, 8>, 256> positions{};
+    std::array<std::array<std::uint16_t, 8>, 256> low{};
+    std::array<std::array<std::uint16_t, 8>, 256> high{};
     std::array<std::uint8_t, 256> count{};
 };
 
@@ -327,8 +339,10 @@ constexpr SetBits buildSetBits()
     SetBits bits{};
     for (std::size_t flags = 0; flags < 256; ++flags) {
         for (std::uint16_t bit = 0; bit < 8; ++bit) {
-            if (flags >> bit & 1)
-                bits.positions[flags][bits.count[flags]++] = bit;
+            if (flags >> bit & 1) {
+                bits.low[flags][bits.count[flags]] = bit;
+                bits.high[flags][bits.count[flags]++] = bit + 8;
+            }
         }
     }
     return bits;
@@ -390,53 +404,68 @@ inline __m128i sequenceStarts(__m128i units, __m128i nextUnits, std::index_seque
     return starts;
 }
 
-// Appends to `events` the positions of the set bits of `flags` (eight units' worth), offset by
-// `position`: eight positions are stored whatever the count, and the count moves the list's end.
-inline std::size_t appendPositions(
-    std::uint16_t *events, std::size_t count, unsigned flags, __m128i position)
+// Appends to `events` the positions (from `offsets`, a row of setBits) of the set bits of
+// `flags`, plus the block's position: eight positions are stored whatever the count, and the
+// count moves the list's end.
+inline std::size_t appendPositions(std::uint16_t *events, std::size_t count,
+    const std::array<std::uint16_t, 8> &offsets, unsigned flags, __m128i position)
 {
-    const __m128i offsets =
-        _mm_load_si128(reinterpret_cast<const __m128i *>(setBits.positions[flags].data()));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(events + count), _mm_add_epi16(offsets, position));
+    const __m128i positions = _mm_add_epi16(
+        _mm_load_si128(reinterpret_cast<const __m128i *>(offsets.data())), position);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(events + count), positions);
     return count + setBits.count[flags];
 }
 
+// Maps eight pairs of ASCII units (their pairIndex values in `pairs`) into `to`.
+template <std::size_t... K>
+inline void mapPairs(char16_t *to, const std::uint16_t *pairs, std::index_sequence<K...>)
+{
+    (std::memcpy(to + 2 * K, &pairMap[pairs[K]], sizeof(std::uint32_t)), ...);
+}
+
+// Pass 1 over one block of sixteen units at `at`: maps them into `mapped`, appends the
+// positions of the sequence starts to `events` and returns the new event count. `position`
+// holds `at` in every 16-bit lane and moves on by sixteen.
+inline std::size_t mapBlock(const char16_t *chunk, std::size_t at, char16_t *mapped,
+    std::uint16_t *events, std::size_t eventCount, __m128i &position)
+{
+    const char16_t *block = chunk + at;
+    const __m128i low = loadUnits(block), high = loadUnits(block + 8);
+    const __m128i units = _mm_packus_epi16(low, high);
+    // The block is ASCII when no packed byte has bit 7 set (a unit from 0x80 to 0x7FFF packs
+    // to 0x80-0xFF) and no unit has bit 15 set (from 0x8000 a unit packs to 0x00).
+    if (_mm_movemask_epi8(_mm_or_si128(units, _mm_or_si128(low, high))) == 0) {
+        // Read as 16-bit words, the packed bytes are pairIndex of each pair of units.
+        alignas(16) std::uint16_t pairs[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(pairs), units);
+        mapPairs(mapped + at, pairs, std::make_index_sequence<8>{});
+    } else {
+        for (std::size_t k = 0; k < blockUnits; ++k) {
+            const char16_t unit = block[k];
+            mapped[at + k] = unit < 0x80 ? singleUnits[unit] : unit;
+        }
+    }
+
+    const __m128i starts = sequenceStarts(
+        units, packedUnits(block + 1), std::make_index_sequence<prefixGroups.count>{});
+    const unsigned flags = static_cast<unsigned>(_mm_movemask_epi8(starts));
+    const unsigned lowFlags = flags & 0xFF, highFlags = flags >> 8;
+    eventCount = appendPositions(events, eventCount, setBits.low[lowFlags], lowFlags, position);
+    eventCount = appendPositions(events, eventCount, setBits.high[highFlags], highFlags, position);
+    position = _mm_add_epi16(position, _mm_set1_epi16(blockUnits));
+    return eventCount;
+}
+
 // Pass 1 over one chunk: `mapped` receives every unit mapped on its own, `events` the
-// positions of the sequence starts in increasing order. Returns the number of events.
+// positions of the sequence starts in increasing order. Returns the number of events. Two
+// blocks a turn halve the loop's own instructions.
 std::size_t mapChunk(const char16_t *chunk, char16_t *mapped, std::uint16_t *events)
 {
     std::size_t eventCount = 0;
     __m128i position = _mm_setzero_si128();
-    const __m128i eight = _mm_set1_epi16(8);
-    for (std::size_t at = 0; at < chunkUnits; at += blockUnits) {
-        const char16_t *block = chunk + at;
-        const __m128i low = loadUnits(block), high = loadUnits(block + 8);
-        const __m128i units = _mm_packus_epi16(low, high);
-        // All sixteen units are ASCII when no packed byte has bit 7 set (a unit from 0x80 to
-        // 0x7FFF packs to 0x80-0xFF) and no unit has bit 15 set (from 0x8000 it packs to 0x00).
-        const __m128i topBits = _mm_or_si128(units, _mm_or_si128(low, high));
-        if (_mm_movemask_epi8(topBits) == 0) {
-            // Read as 16-bit words, the packed bytes are pairIndex of each pair of units.
-            alignas(16) std::uint16_t pairs[8];
-            _mm_store_si128(reinterpret_cast<__m128i *>(pairs), units);
-            for (std::size_t k = 0; k < 8; ++k) {
-                const std::uint32_t two = pairMap[pairs[k]];
-                std::memcpy(mapped + at + 2 * k, &two, sizeof two);
-            }
-        } else {
-            for (std::size_t k = 0; k < blockUnits; ++k) {
-                const char16_t unit = block[k];
-                mapped[at + k] = unit < 0x80 ? singleUnits[unit] : unit;
-            }
-        }
-
-        const __m128i starts = sequenceStarts(units, packedUnits(block + 1),
-            std::make_index_sequence<prefixGroups.count>{});
-        const unsigned flags = static_cast<unsigned>(_mm_movemask_epi8(starts));
-        eventCount = appendPositions(events, eventCount, flags & 0xFF, position);
-        position = _mm_add_epi16(position, eight);
-        eventCount = appendPositions(events, eventCount, flags >> 8, position);
-        position = _mm_add_epi16(position, eight);
+    for (std::size_t at = 0; at < chunkUnits; at += 2 * blockUnits) {
+        eventCount = mapBlock(chunk, at, mapped, events, eventCount, position);
+        eventCount = mapBlock(chunk, at + blockUnits, mapped, events, eventCount, position);
     }
     return eventCount;
 }
@@ -447,18 +476,6 @@ inline void copyStep(char16_t *to, const char16_t *from)
     for (std::size_t i = 0; i < copyUnits; i += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), loadUnits(from + i));
 }
-
-// Columns: the four equality bits of the two rule slots (two 32-bit halves each) -> the first
-// slot whose halves are both equal, or ruleSlots for none.
-constexpr std::array<std::uint8_t, 16> buildFirstRule()
-{
-    std::array<std::uint8_t, 16> first{};
-    for (unsigned bits = 0; bits < 16; ++bits)
-        first[bits] = (bits & 3) == 3 ? 0 : (bits & 12) == 12 ? 1 : 2;
-    return first;
-}
-
-inline constexpr std::array<std::uint8_t, 16> firstRule = buildFirstRule();
 
 // The result at an event: the first rule whose tail follows, else the first unit alone.
 inline std::uint32_t eventAt(const char16_t *start)
@@ -471,7 +488,7 @@ inline std::uint32_t eventAt(const char16_t *start)
         _mm_load_si128(reinterpret_cast<const __m128i *>(rules.tailMask.data())));
     const __m128i equal = _mm_cmpeq_epi32(masked,
         _mm_load_si128(reinterpret_cast<const __m128i *>(rules.tailPattern.data())));
-    return rules.result[firstRule[static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(equal)))]];
+    return rules.result[static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(equal)))];
 }
 
 #endif
