@@ -531,9 +531,13 @@ BlockProgress convertBlocks(std::u16string_view text, char16_t *out) noexcept
             next = std::max(next, at + (result >> 16));
         }
         if (next < chunkUnits) {
-            for (std::size_t from = next; from < chunkUnits; from += copyUnits)
-                copyStep(write + (from - next), mapped + from);
-            write += chunkUnits - next;
+            const std::size_t rest = chunkUnits - next;
+            copyStep(write, mapped + next);
+            if (rest > copyUnits) {
+                for (std::size_t done = copyUnits; done < rest; done += copyUnits)
+                    copyStep(write + done, mapped + next + done);
+            }
+            write += rest;
             next = chunkUnits;
         }
         // A sequence that began in this chunk may end in the next one.
