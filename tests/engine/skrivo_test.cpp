@@ -92,8 +92,8 @@ const std::u16string collisionAlphabet =
 const std::u16string noLetterAlphabet = u"'\"09 .,\nжЩ\xD83D\xDE00\xDFFF" + std::u16string(1, u'\0');
 
 // Long texts of these take the block conversion: all ASCII, so that its blocks take the pair
-// table; then the same with a few units outside ASCII (one block in three or so holds one, and
-// 0x8000 and NUL are the units the byte packing turns into zero).
+// table; then the same with a few units outside ASCII (about four blocks of sixteen in ten hold
+// one; 0x8000 and NUL are the units the byte packing turns into zero).
 const std::u16string blockAlphabet = u"SshcCEeyYouazZ'\"hhhh abk.\n";
 const std::u16string sparseNonAsciiAlphabet = [] {
     std::u16string alphabet;
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Seeded, RandomTexts, ::testing::Values(
 
 using zorvala::detail::chunkUnits;
 
-// A text long enough for three chunks of the block conversion, full of sequences and near
-// misses, so that whatever is placed in it meets sequences on both sides.
+// A text full of sequences and near misses, so that whatever is placed in it meets sequences
+// on both sides.
 std::u16string sequenceFiller(std::size_t length)
 {
     const std::u16string pattern = u"shhchya'Eh' ZhoC\"ye shh yuk ";
