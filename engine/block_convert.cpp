@@ -440,9 +440,12 @@ inline std::size_t mapBlock(const char16_t *chunk, std::size_t at, char16_t *map
         _mm_store_si128(reinterpret_cast<__m128i *>(pairs), units);
         mapPairs(mapped + at, pairs, std::make_index_sequence<8>{});
     } else {
+        // The table is read for every unit (masked to ASCII) so that choosing between its entry
+        // and the unit itself needs no branch on mixed text.
         for (std::size_t k = 0; k < blockUnits; ++k) {
             const char16_t unit = block[k];
-            mapped[at + k] = unit < 0x80 ? singleUnits[unit] : unit;
+            const char16_t single = singleUnits[unit & 0x7F];
+            mapped[at + k] = unit < 0x80 ? single : unit;
         }
     }
 
