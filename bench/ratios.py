@@ -4,7 +4,9 @@
 usage: ratios.py RESULTS.json BASELINE [NAME ...]
 
 RESULTS.json is Google Benchmark's --benchmark_format=json output, run with repetitions so
-that median aggregates exist. Without NAMEs, every benchmark is compared with BASELINE.
+that median aggregates exist. Without NAMEs, every benchmark is compared with BASELINE. The
+ratio is of wall-clock times; the ratio of CPU times follows it, since on a shared machine the
+wall clock also counts the time other work held the core.
 """
 import json
 import sys
@@ -28,15 +30,18 @@ def main():
     base_name = sys.argv[2]
     names = sys.argv[3:] or [n for n in found if n != base_name]
     base = found[base_name]["real_time"]
+    base_cpu = found[base_name]["cpu_time"]
     unit = found[base_name]["time_unit"]
     print(f"baseline {base_name}: {base:.4g} {unit} (median)")
+    scale = {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}
     for name in names:
         run = found[name]
-        scale = {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}
         t = run["real_time"] * scale[run["time_unit"]] / scale[unit]
+        cpu = run["cpu_time"] * scale[run["time_unit"]] / scale[unit]
         rate = run.get("bytes_per_second")
         extra = f", {rate / (1 << 20):.1f} MiB/s" if rate else ""
-        print(f"{name}: {t / base:.2f}x the baseline's time ({t:.4g} {unit}{extra})")
+        print(f"{name}: {t / base:.2f}x the baseline's time ({t:.4g} {unit}{extra}); "
+              f"CPU time {cpu / base_cpu:.2f}x")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "letter_tables.h"
 #include "literal_skrivo.h"
 #include "skrivo.h"
 
@@ -90,6 +91,17 @@ const std::u16string collisionAlphabet =
     u"SshcCEeyYouazZ'\"'\"hhhh жЩ09\n\xD83D\xDE00\xD800\xDC00" + std::u16string(1, u'\0');
 const std::u16string noLetterAlphabet = u"'\"09 .,\nжЩ\xD83D\xDE00\xDFFF" + std::u16string(1, u'\0');
 
+// Long texts of these take the block conversion: all ASCII, so that its blocks take the pair
+// table; then the same with a few units outside ASCII (about four blocks of sixteen in ten hold
+// one; 0x8000 and NUL are the units the byte packing turns into zero).
+const std::u16string blockAlphabet = u"SshcCEeyYouazZ'\"hhhh abk.\n";
+const std::u16string sparseNonAsciiAlphabet = [] {
+    std::u16string alphabet;
+    for (int copy = 0; copy < 8; ++copy)
+        alphabet += blockAlphabet;
+    return alphabet + u"жé\xD83D\xDE00\xFFFF\x8000" + std::u16string(1, u'\0');
+}();
+
 std::u16string randomText(std::mt19937_64 &rng, const std::u16string &alphabet, std::size_t maxLength)
 {
     std::uniform_int_distribution<std::size_t> length(0, maxLength);
@@ -134,8 +146,103 @@ TEST_P(RandomTexts, EngineEqualsLiteralStepsAndNeverGrows)
 INSTANTIATE_TEST_SUITE_P(Seeded, RandomTexts, ::testing::Values(
     RandomCase{"ShortCollisions", &collisionAlphabet, 12, 20000},
     RandomCase{"LongCollisions", &collisionAlphabet, 2000, 300},
-    RandomCase{"NoAsciiLetter", &noLetterAlphabet, 40, 2000}),
+    RandomCase{"NoAsciiLetter", &noLetterAlphabet, 40, 2000},
+    RandomCase{"LongAscii", &blockAlphabet, 6000, 150},
+    RandomCase{"LongSparseNonAscii", &sparseNonAsciiAlphabet, 6000, 150}),
     [](const auto &info) { return std::string(info.param.name); });
+
+using zorvala::detail::chunkUnits;
+
+// A text full of sequences and near misses, so that whatever is placed in it meets sequences
+// on both sides.
+std::u16string sequenceFiller(std::size_t length)
+{
+    const std::u16string pattern = u"shhchya'Eh' ZhoC\"ye shh yuk ";
+    std::u16string text;
+    while (text.size() < length)
+        text += pattern;
+    text.resize(length);
+    return text;
+}
+
+// The places where the block conversion changes step: the edge between two blocks of sixteen
+// units, between two chunks, and between the last chunk and the unit-by-unit rest.
+struct Edge {
+    const char *name;
+    std::size_t at;
+};
+
+void PrintTo(const Edge &edge, std::ostream *os) { *os << edge.name; }
+
+class SequenceAcrossEdge : public ::testing::TestWithParam<Edge> {};
+
+TEST_P(SequenceAcrossEdge, EverySequenceAtEveryOffsetEqualsLiteralSteps)
+{
+    const Skrivo engine;
+    const std::size_t edge = GetParam().at;
+    for (const zorvala::LetterPair &row : engine.compoundLetters) {
+        for (std::size_t before = 0; before <= row.latin.size(); ++before) {
+            for (const char16_t filler : {u'o', u'h'}) {
+                std::u16string text(3 * chunkUnits + 40, filler);
+                text.replace(edge - before, row.latin.size(), row.latin);
+                ASSERT_EQ(engine.unSkrivo(text), literalUnSkrivo(engine, text))
+                    << "sequence #" << (&row - engine.compoundLetters.data()) << " starting "
+                    << before << " units before the edge, amid '" << char(filler) << "'";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockConversion, SequenceAcrossEdge, ::testing::Values(
+    Edge{"FirstBlockEdge", 16},
+    Edge{"LastBlockOfFirstChunk", chunkUnits - 16},
+    Edge{"FirstChunkEdge", chunkUnits},
+    Edge{"SecondChunkEdge", 2 * chunkUnits},
+    Edge{"EndOfTheBlocks", 3 * chunkUnits}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct NonAsciiUnit {
+    const char *name;
+    char16_t unit;
+};
+
+void PrintTo(const NonAsciiUnit &c, std::ostream *os) { *os << c.name; }
+
+class NonAsciiAroundChunkEdge : public ::testing::TestWithParam<NonAsciiUnit> {};
+
+TEST_P(NonAsciiAroundChunkEdge, AtEachPositionEqualsLiteralSteps)
+{
+    const Skrivo engine;
+    for (std::size_t at = chunkUnits - 24; at < chunkUnits + 24; ++at) {
+        std::u16string text = sequenceFiller(2 * chunkUnits + 40);
+        text[at] = GetParam().unit;
+        ASSERT_EQ(engine.unSkrivo(text), literalUnSkrivo(engine, text)) << "at unit " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockConversion, NonAsciiAroundChunkEdge, ::testing::Values(
+    NonAsciiUnit{"Cyrillic", u'ж'},
+    NonAsciiUnit{"LatinOne", u'é'},
+    NonAsciiUnit{"PacksToZero", u'\x8000'},
+    NonAsciiUnit{"LoneSurrogate", u'\xD800'},
+    NonAsciiUnit{"LastUnit", u'\xFFFF'},
+    NonAsciiUnit{"Nul", u'\0'}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BlockConversion, LengthsAroundTheFirstChunkEqualLiteralSteps)
+{
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE("replay with ZORVALA_TEST_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, blockAlphabet.size() - 1);
+    const Skrivo engine;
+    for (std::size_t length = chunkUnits - 8; length <= chunkUnits + 40; ++length) {
+        std::u16string text(length, u' ');
+        for (char16_t &unit : text)
+            unit = blockAlphabet[pick(rng)];
+        ASSERT_EQ(engine.unSkrivo(text), literalUnSkrivo(engine, text)) << "length " << length;
+    }
+}
 
 TEST(Tables, HoldTheirPairsInStoredOrder)
 {

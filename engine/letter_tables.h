@@ -1,0 +1,138 @@
+// The engine's letter tables, the compile-time checks on them, and the conversion routines that
+// skrivo.cpp and block_convert.cpp share. Internal to the engine: the public API is skrivo.h.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "skrivo.h"
+
+namespace zorvala::detail {
+
+// Columns: Cyrillic letter, the ASCII letter that stands for it.
+inline constexpr std::array<LetterPair, simpleLetterCount> simpleTable{{
+    {u"А", u"A"}, {u"Б", u"B"}, {u"В", u"V"}, {u"Г", u"G"}, {u"Д", u"D"}, {u"Е", u"E"},
+    {u"З", u"Z"}, {u"И", u"I"}, {u"Й", u"J"}, {u"К", u"K"}, {u"Л", u"L"}, {u"М", u"M"},
+    {u"Н", u"N"}, {u"О", u"O"}, {u"П", u"P"}, {u"Р", u"R"}, {u"С", u"S"}, {u"Т", u"T"},
+    {u"У", u"U"}, {u"Ф", u"F"}, {u"Х", u"H"}, {u"Ц", u"C"}, {u"Ы", u"Y"},
+    {u"а", u"a"}, {u"б", u"b"}, {u"в", u"v"}, {u"г", u"g"}, {u"д", u"d"}, {u"е", u"e"},
+    {u"з", u"z"}, {u"и", u"i"}, {u"й", u"j"}, {u"к", u"k"}, {u"л", u"l"}, {u"м", u"m"},
+    {u"н", u"n"}, {u"о", u"o"}, {u"п", u"p"}, {u"р", u"r"}, {u"с", u"s"}, {u"т", u"t"},
+    {u"у", u"u"}, {u"ф", u"f"}, {u"х", u"h"}, {u"ц", u"c"}, {u"ы", u"y"},
+}};
+
+// Columns: Cyrillic letter, the Latin sequence that stands for it. Applied in this order.
+inline constexpr std::array<LetterPair, compoundLetterCount> compoundTable{{
+    {u"Ё", u"Yo"}, {u"Ж", u"Zh"}, {u"Щ", u"Shhch"}, {u"Ш", u"Shh"}, {u"Ч", u"Ch"},
+    {u"Э", u"Eh'"}, {u"Ю", u"Yu"}, {u"Я", u"Ya"},
+    {u"ё", u"yo"}, {u"ж", u"zh"}, {u"щ", u"shhch"}, {u"ш", u"shh"}, {u"ч", u"ch"},
+    {u"э", u"eh'"}, {u"ъ", u"\""}, {u"ь", u"'"}, {u"ю", u"yu"}, {u"я", u"ya"},
+}};
+
+// The longest Latin sequence of compoundTable; the conversions look this far ahead.
+inline constexpr std::size_t longestSequence = 5;
+
+constexpr bool isAsciiLetter(char16_t unit) noexcept
+{
+    return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
+}
+
+template <std::size_t N>
+constexpr bool wellFormed(const std::array<LetterPair, N> &table, std::size_t maxLatin)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const LetterPair &row = table[i];
+        if (row.letter.size() != 1 || row.latin.empty() || row.latin.size() > maxLatin)
+            return false;
+        for (char16_t unit : row.latin) {
+            if (unit >= 0x80)
+                return false;
+        }
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (table[j].letter == row.letter || table[j].latin == row.latin)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The one-pass conversion tries, at each position, the sequences that start there in table
+// order. That gives the same text as replacing each sequence over the whole text, one row
+// after another, provided no row can begin inside an earlier row's sequence: the earlier row
+// would then claim units that the one pass hands to the later, outer row. In these tables an
+// inner start always belongs to a later row ("ch" inside "shhch", "'" inside "eh'").
+constexpr bool innerStartsAreLaterRows()
+{
+    for (std::size_t outer = 0; outer < compoundLetterCount; ++outer) {
+        const std::u16string_view seq = compoundTable[outer].latin;
+        for (std::size_t offset = 1; offset < seq.size(); ++offset) {
+            for (std::size_t inner = 0; inner < outer; ++inner) {
+                const std::u16string_view other = compoundTable[inner].latin;
+                const std::size_t overlap = std::min(other.size(), seq.size() - offset);
+                if (seq.substr(offset, overlap) == other.substr(0, overlap))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(wellFormed(simpleTable, 1));
+static_assert(wellFormed(compoundTable, longestSequence));
+static_assert(innerStartsAreLaterRows());
+
+// What the one-pass conversion needs to know about one ASCII unit, derived from the two tables.
+struct AsciiEntry {
+    char16_t simple = 0;                      // the unit's Cyrillic letter, or the unit itself
+    std::uint8_t candidateCount = 0;          // how many sequences start with this unit
+    std::array<std::uint8_t, 4> candidates{}; // their rows in compoundTable, in table order
+};
+
+using AsciiLookup = std::array<AsciiEntry, 0x80>;
+
+constexpr AsciiLookup buildLookup()
+{
+    AsciiLookup lookup{};
+    for (std::size_t unit = 0; unit < lookup.size(); ++unit)
+        lookup[unit].simple = static_cast<char16_t>(unit);
+    for (const LetterPair &row : simpleTable)
+        lookup[row.latin[0]].simple = row.letter[0];
+    for (std::size_t row = 0; row < compoundTable.size(); ++row) {
+        AsciiEntry &entry = lookup[compoundTable[row].latin[0]];
+        // A fifth sequence on one start letter would not fit; the build stops on it.
+        entry.candidates.at(entry.candidateCount++) = static_cast<std::uint8_t>(row);
+    }
+    return lookup;
+}
+
+inline constexpr AsciiLookup asciiLookup = buildLookup();
+
+// True when `text` holds at least one of the 52 ASCII letters.
+[[nodiscard]] bool holdsAsciiLetter(std::u16string_view text) noexcept;
+
+// Converts text[pos, text.size()) in one left-to-right pass, one position at a time, starting at
+// `out`; `pos` must not be inside a sequence. Returns the end of what it wrote, never more units
+// than it read.
+char16_t *convertOnePass(std::u16string_view text, std::size_t pos, char16_t *out) noexcept;
+
+// How far block_convert.cpp got: the input consumed and the end of the output written so far.
+struct BlockProgress {
+    std::size_t consumed;
+    char16_t *out;
+};
+
+// Converts the leading part of `text` in blocks of chunkUnits (see block_convert.cpp) and
+// returns where the one-pass conversion must carry on; without SSE2 it converts nothing. It may
+// write up to blockOutputSlack units past the converted output, so `out` must have room for
+// text.size() + blockOutputSlack units.
+BlockProgress convertBlocks(std::u16string_view text, char16_t *out) noexcept;
+
+// For tests: the unit count of one block conversion step, so that tests can place sequences
+// and non-ASCII units across its edges.
+inline constexpr std::size_t chunkUnits = 1024;
+inline constexpr std::size_t blockOutputSlack = 48;
+
+} // namespace zorvala::detail
