@@ -28,6 +28,8 @@ Drawer {
     // Opened only by the help button, never by a swipe from the window's edge.
     dragMargin: 0
     padding: 0
+    // Takes the keyboard while open: Tab reaches the close button, Escape closes the sheet.
+    focus: true
     Material.background: MyApp.helpSheetBackground
 
     contentItem: Loader {
@@ -90,21 +92,17 @@ Drawer {
                 }
             }
 
-            ToolButton {
-                id: closeButton
-
+            // The toolkit's close button: its tooltip is the toolkit's English text, and
+            // screen readers name it in the window's language.
+            IconToolButton {
                 objectName: "helpCloseButton"
+                glyph: "\ue5cd"
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: "Close"
-                Accessible.name: "Close"
+                Accessible.name: "Cerrar"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: sheet.close()
-
-                contentItem: Icon {
-                    glyph: "\ue5cd"
-                    color: closeButton.Material.foreground
-                }
             }
         }
     }

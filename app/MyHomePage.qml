@@ -16,6 +16,10 @@ Page {
     // Each pane's box: half the window less the body's inset and the inner inset.
     readonly property real paneWidth: Math.max(0, width / 2 - 25)
 
+    // Tab follows the reading order: the app bar, the body (the panes, the help button), then
+    // the footer, which the page happens to make first.
+    Component.onCompleted: TabOrder.placeAfter(footer, contentItem)
+
     background: Rectangle {
         color: MyApp.screenBackground
     }
@@ -28,19 +32,18 @@ Page {
             anchors.fill: parent
             spacing: 0
 
-            ToolButton {
+            IconToolButton {
                 id: menuButton
 
                 objectName: "menuButton"
+                glyph: "\ue5d2"
+                iconColor: MyApp.onSurface
+                focusRingColor: MyApp.onSurface
                 Accessible.name: "Menú"
+                Accessible.description: "Abre las acciones: borrar, compartir y copiar"
                 // A click leaves the keyboard with the pane, which gets it back when the
                 // drawer closes.
-                focusPolicy: Qt.TabFocus
                 onClicked: drawer.open()
-                contentItem: Icon {
-                    glyph: "\ue5d2"
-                    color: MyApp.onSurface
-                }
             }
             Label {
                 objectName: "titleLabel"
