@@ -61,6 +61,10 @@ Drawer {
                 cacheBuffer: sheet.stripContentWidth
                 // Cells scrolled past either end are cut at the strip's edges.
                 clip: true
+                // Tab reaches the strip; Left and Right move along the entries, scrolling the
+                // ones out of view in, and a line marks the current one.
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
                 Accessible.role: Accessible.List
                 Layout.margins: sheet.stripMargin
                 Layout.alignment: Qt.AlignHCenter
@@ -80,7 +84,20 @@ Drawer {
                     Accessible.role: Accessible.ListItem
                     Accessible.name: modelData
 
+                    // The keyboard's place in the strip: a line under the current entry, inside
+                    // its cell, so the strip's edges never cut it.
+                    Rectangle {
+                        objectName: "helpEntryFocus"
+                        y: entryText.contentHeight + 4
+                        width: Math.min(entryText.contentWidth, cell.width)
+                        height: 2
+                        color: MyApp.helpText
+                        visible: cell.ListView.isCurrentItem && cell.ListView.view.activeFocus
+                    }
+
                     Label {
+                        id: entryText
+
                         objectName: "helpEntryText"
                         anchors.fill: parent
                         text: cell.modelData

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zorvala
 
 // The converter screen: the app bar, the Latin and Cyrillic panes side by side, and the
@@ -19,6 +20,13 @@ Page {
     // Tab follows the reading order: the app bar, the body (the panes, the help button), then
     // the footer, which the page happens to make first.
     Component.onCompleted: TabOrder.placeAfter(footer, contentItem)
+
+    // A closing popup gives the keyboard back to the button that opened it from the keyboard;
+    // the focus ring shows there again.
+    function showFocusAgain(opener: T.Control) {
+        if (opener.activeFocus)
+            opener.focusReason = Qt.TabFocusReason
+    }
 
     background: Rectangle {
         color: MyApp.screenBackground
@@ -97,6 +105,8 @@ Page {
     }
 
     HelpButton {
+        id: helpButton
+
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
@@ -120,9 +130,12 @@ Page {
 
         objectName: "actionDrawer"
         screenState: page.screenState
+        onClosed: page.showFocusAgain(menuButton)
     }
 
     HelpSheet {
         id: helpSheet
+
+        onClosed: page.showFocusAgain(helpButton)
     }
 }

@@ -10,6 +10,7 @@
 
 #include "fakeclipboard.h"
 #include "footer.h"
+#include "helpentries.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -63,6 +64,10 @@ public:
             return QStringLiteral("latinField");
         if (item == cyrillicArea())
             return QStringLiteral("cyrillicField");
+        // The strip hands the keyboard on to its current entry.
+        QQuickItem *strip = this->item("helpStrip");
+        if (item && strip && (item == strip || strip->isAncestorOf(item)))
+            return QStringLiteral("helpStrip");
         return item ? item->objectName() : QString();
     }
     bool focusShown() const
@@ -70,7 +75,16 @@ public:
         QQuickItem *item = focusedItem();
         if (item == latinArea() || item == cyrillicArea())
             return textFieldOf(item)->property("focused").toBool();
+        if (focusedName() == QLatin1String("helpStrip"))
+            return currentEntryMark() && currentEntryMark()->isVisible();
         return item && item->property("visualFocus").toBool();
+    }
+    // The line under the help strip's current entry.
+    QQuickItem *currentEntryMark() const
+    {
+        QQuickItem *strip = item("helpStrip");
+        auto *current = strip ? strip->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current ? current->findChild<QQuickItem *>(QStringLiteral("helpEntryFocus")) : nullptr;
     }
     QQuickItem *textFieldOf(QQuickItem *area) const
     {
@@ -286,6 +300,7 @@ private slots:
         QTRY_VERIFY(!KeyboardWindow::isShown(app.drawer()));
         QCOMPARE(clipboard.texts(), QStringList{QStringLiteral("мир")});
         QCOMPARE(app.focusedName(), QStringLiteral("menuButton"));
+        QVERIFY(app.focusShown());
 
         app.key(press);
         QTRY_VERIFY(KeyboardWindow::isOpen(app.drawer()));
@@ -317,12 +332,12 @@ private slots:
         app.key(Qt::Key_Escape);
         QTRY_VERIFY(!KeyboardWindow::isShown(shown));
         QCOMPARE(app.focusedName(), opener);
-        app.key(Qt::Key_Tab);
         QVERIFY(app.focusShown());
     }
 
-    // Tab to the help button, a key opens the sheet, Tab reaches its close button (and stays
-    // inside the sheet), a key on it closes the sheet.
+    // Tab to the help button, a key opens the sheet; Tab goes round its strip and its close
+    // button (and stays inside the sheet); Right scrolls the strip to its last entry; a key on
+    // the close button closes the sheet.
     void theHelpSheetWorksWithTheKeyboardAlone_data()
     {
         QTest::addColumn<Qt::Key>("press");
@@ -335,17 +350,44 @@ private slots:
         QFETCH(Qt::Key, press);
         KeyboardWindow app;
         QVERIFY(app.isReady());
+        // Too narrow for the whole strip: its end lies out of view.
+        app.resize(600, 800);
         QVERIFY(app.tabTo(QStringLiteral("helpButton")));
         app.key(press);
         QTRY_VERIFY(KeyboardWindow::isOpen(app.sheet()));
-        for (int i = 0; i < 2; ++i) {
+        QStringList visited;
+        for (int i = 0; i < 3; ++i) {
             app.key(Qt::Key_Tab);
-            QCOMPARE(app.focusedName(), QStringLiteral("helpCloseButton"));
-            QVERIFY(app.focusShown());
+            visited << app.focusedName();
+            QVERIFY2(app.focusShown(), qPrintable(app.focusedName()));
         }
+        QCOMPARE(visited, (QStringList{QStringLiteral("helpStrip"), QStringLiteral("helpCloseButton"),
+                              QStringLiteral("helpStrip")}));
+
+        QQuickItem *strip = app.item("helpStrip");
+        const QRectF view = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+        // Whether the current entry is the given one, wholly in view, with its line under it.
+        auto entryShown = [&](const QString &entry) {
+            QQuickItem *mark = app.currentEntryMark();
+            QQuickItem *cell = mark ? mark->parentItem() : nullptr;
+            return cell && cell->property("modelData").toString() == entry && mark->isVisible()
+                && view.contains(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())))
+                && view.contains(mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height())));
+        };
+        const QStringList entries = HelpEntries::entries();
+        QVERIFY(entryShown(entries.front()));
+        for (qsizetype i = 1; i < entries.size(); ++i) {
+            app.key(Qt::Key_Right);
+            QTRY_VERIFY2(entryShown(entries[i]), qPrintable(entries[i]));
+        }
+
+        app.key(Qt::Key_Tab);
+        QCOMPARE(app.focusedName(), QStringLiteral("helpCloseButton"));
+        QVERIFY(!app.currentEntryMark()->isVisible());
         app.key(press);
         QTRY_VERIFY(!KeyboardWindow::isShown(app.sheet()));
         QCOMPARE(app.focusedName(), QStringLiteral("helpButton"));
+        QVERIFY(app.focusShown());
     }
 };
 

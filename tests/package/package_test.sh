@@ -110,7 +110,7 @@ start_window() {
         DISPLAY="$display" LANG=C.UTF-8 "$@" \
         "$exe" >"$scratch/$name.out" 2>"$scratch/$name.err" &
     app_pid=$!
-    window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" \
+    window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --class "^$wm_class\$" \
         2>/dev/null | head -n 1) || true
 }
 stop_window() {
@@ -122,7 +122,7 @@ stop_window() {
 # The program as a desktop starts it.
 start_window plain
 if [ -z "$window" ]; then
-    fail "no window \"$title\" within 20 s"
+    fail "no window of class $wm_class within 20 s"
     cat "$scratch/plain.out" "$scratch/plain.err"
     exit 1
 fi
@@ -130,6 +130,8 @@ pass "the window \"$title\" came up"
 
 class=$(DISPLAY=$display xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
 [ "$class" = "\"$wm_class\", \"$wm_class\"" ] || fail "WM_CLASS is $class, not \"$wm_class\""
+name=$(DISPLAY=$display xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = //p')
+[ "$name" = "\"$title\"" ] || fail "the window's title is $name, not \"$title\""
 
 # The window gets drawn: the app bar, the panes and the footer, not one blank colour. The first
 # frame follows the mapping of the window: look until it is there (10 s at most).
