@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Zorvala
 
 // A circular floating button of regular size showing one icon of the embedded icon font, in
-// the theme's floating-button colours. Icon-only: give it an accessible name.
+// the theme's floating-button colours. Icon-only: give it an accessible name. Tab rings it;
+// Space, Return and Enter press it.
 RoundButton {
     id: button
 
@@ -22,6 +23,8 @@ RoundButton {
     Material.background: MyApp.secondary
     Material.foreground: MyApp.onSecondary
     Material.elevation: 6
+    Keys.onReturnPressed: event => { if (!event.isAutoRepeat) button.clicked() }
+    Keys.onEnterPressed: event => { if (!event.isAutoRepeat) button.clicked() }
 
     contentItem: Icon {
         glyph: button.glyph
@@ -30,5 +33,9 @@ RoundButton {
             origin.x: button.contentItem.width / 2
             xScale: button.mirrorIcon && button.mirrored ? -1 : 1
         }
+    }
+
+    FocusRing {
+        control: button
     }
 }

@@ -55,6 +55,7 @@ Item {
         focusPolicy: Qt.TabFocus
         text: Footer.linkText
         Accessible.name: Footer.address
+        Accessible.description: "Abre la página del autor en el navegador"
         Accessible.onPressAction: link.clicked()
         Keys.onReturnPressed: event => link.activateFromKey(event)
         Keys.onEnterPressed: event => link.activateFromKey(event)

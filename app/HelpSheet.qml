@@ -28,6 +28,8 @@ Drawer {
     // Opened only by the help button, never by a swipe from the window's edge.
     dragMargin: 0
     padding: 0
+    // Takes the keyboard while open: Tab reaches the close button, Escape closes the sheet.
+    focus: true
     Material.background: MyApp.helpSheetBackground
 
     contentItem: Loader {
@@ -59,6 +61,10 @@ Drawer {
                 cacheBuffer: sheet.stripContentWidth
                 // Cells scrolled past either end are cut at the strip's edges.
                 clip: true
+                // Tab reaches the strip; Left and Right move along the entries, scrolling the
+                // ones out of view in, and a line marks the current one.
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
                 Accessible.role: Accessible.List
                 Layout.margins: sheet.stripMargin
                 Layout.alignment: Qt.AlignHCenter
@@ -78,7 +84,20 @@ Drawer {
                     Accessible.role: Accessible.ListItem
                     Accessible.name: modelData
 
+                    // The keyboard's place in the strip: a line under the current entry, inside
+                    // its cell, so the strip's edges never cut it.
+                    Rectangle {
+                        objectName: "helpEntryFocus"
+                        y: entryText.contentHeight + 4
+                        width: Math.min(entryText.contentWidth, cell.width)
+                        height: 2
+                        color: MyApp.helpText
+                        visible: cell.ListView.isCurrentItem && cell.ListView.view.activeFocus
+                    }
+
                     Label {
+                        id: entryText
+
                         objectName: "helpEntryText"
                         anchors.fill: parent
                         text: cell.modelData
@@ -90,21 +109,17 @@ Drawer {
                 }
             }
 
-            ToolButton {
-                id: closeButton
-
+            // The toolkit's close button: its tooltip is the toolkit's English text, and
+            // screen readers name it in the window's language.
+            IconToolButton {
                 objectName: "helpCloseButton"
+                glyph: "\ue5cd"
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: "Close"
-                Accessible.name: "Close"
+                Accessible.name: "Cerrar"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: sheet.close()
-
-                contentItem: Icon {
-                    glyph: "\ue5cd"
-                    color: closeButton.Material.foreground
-                }
             }
         }
     }

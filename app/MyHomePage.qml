@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zorvala
 
 // The converter screen: the app bar, the Latin and Cyrillic panes side by side, and the
@@ -16,6 +17,17 @@ Page {
     // Each pane's box: half the window less the body's inset and the inner inset.
     readonly property real paneWidth: Math.max(0, width / 2 - 25)
 
+    // Tab follows the reading order: the app bar, the body (the panes, the help button), then
+    // the footer, which the page happens to make first.
+    Component.onCompleted: TabOrder.placeAfter(footer, contentItem)
+
+    // A closing popup gives the keyboard back to the button that opened it from the keyboard;
+    // the focus ring shows there again.
+    function showFocusAgain(opener: T.Control) {
+        if (opener.activeFocus)
+            opener.focusReason = Qt.TabFocusReason
+    }
+
     background: Rectangle {
         color: MyApp.screenBackground
     }
@@ -28,19 +40,18 @@ Page {
             anchors.fill: parent
             spacing: 0
 
-            ToolButton {
+            IconToolButton {
                 id: menuButton
 
                 objectName: "menuButton"
+                glyph: "\ue5d2"
+                iconColor: MyApp.onSurface
+                focusRingColor: MyApp.onSurface
                 Accessible.name: "Menú"
+                Accessible.description: "Abre las acciones: borrar, compartir y copiar"
                 // A click leaves the keyboard with the pane, which gets it back when the
                 // drawer closes.
-                focusPolicy: Qt.TabFocus
                 onClicked: drawer.open()
-                contentItem: Icon {
-                    glyph: "\ue5d2"
-                    color: MyApp.onSurface
-                }
             }
             Label {
                 objectName: "titleLabel"
@@ -94,6 +105,8 @@ Page {
     }
 
     HelpButton {
+        id: helpButton
+
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
@@ -117,9 +130,12 @@ Page {
 
         objectName: "actionDrawer"
         screenState: page.screenState
+        onClosed: page.showFocusAgain(menuButton)
     }
 
     HelpSheet {
         id: helpSheet
+
+        onClosed: page.showFocusAgain(helpButton)
     }
 }

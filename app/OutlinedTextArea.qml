@@ -5,7 +5,7 @@ import Zorvala
 
 // A multi-line text field bound to a TextModel, with an outlined border and a label that sits
 // inside the field while it is empty and unfocused, and floats into a gap in the top edge of
-// the border otherwise.
+// the border otherwise. Tab leaves the field for the next control.
 Item {
     id: field
 
@@ -66,6 +66,12 @@ Item {
             selectByMouse: true
             selectByKeyboard: true
             Accessible.name: field.label
+            Accessible.readOnly: field.readOnly
+            // Tab and Shift+Tab take the keyboard to the next and the previous control rather
+            // than typing a tab, so the keyboard never gets stuck in a pane.
+            Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(
+                                       Qt.BacktabFocusReason)
             onPressAndHold: field.openMenu()
             onCursorRectangleChanged: if (activeFocus) field.keepCaretVisible()
 

@@ -1,7 +1,9 @@
 #include "application.h"
 
+#include <QGuiApplication>
 #include <QQuickStyle>
 
+#include "applicationid.h"
 #include "myapp.h"
 
 namespace zorvala {
@@ -9,6 +11,11 @@ namespace zorvala {
 void prepareApplication()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The window class on X11 follows the application's name, and the Wayland app id the
+    // desktop file's name: both let the desktop match the window with its desktop entry,
+    // whatever name the program was started under.
+    QCoreApplication::setApplicationName(windowClass.toString());
+    QGuiApplication::setDesktopFileName(desktopFileName.toString());
     MyApp::applyToApplication();
 }
 

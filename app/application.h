@@ -5,7 +5,8 @@
 
 namespace zorvala {
 
-// Before the QML engine exists: the controls style, the application's name and locale.
+// Before the QML engine exists: the controls style, the names the desktop knows the
+// application by (its window class and desktop file), its display name and locale.
 void prepareApplication();
 
 // The window's root component.

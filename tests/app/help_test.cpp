@@ -420,7 +420,8 @@ private slots:
         QVERIFY(app.openSheet());
         QQuickItem *close = app.closeButton();
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(close);
-        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Close"));
+        // Screen readers say it in the window's language; the tooltip is the toolkit's text.
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Cerrar"));
         QCOMPARE(accessible->role(), QAccessible::Button);
         auto *icon = close->property("contentItem").value<QQuickItem *>();
         QCOMPARE(icon->property("text").toString(), QString(QChar(0xE5CD)));

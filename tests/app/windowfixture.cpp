@@ -46,6 +46,26 @@ QQuickItem *AppWindow::field(const char *objectName) const
     return m_homePage->findChild<QQuickItem *>(QLatin1String(objectName));
 }
 
+namespace {
+
+QQuickItem *findInTree(QQuickItem *root, QLatin1String objectName)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem *found = findInTree(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *AppWindow::item(const char *objectName) const
+{
+    return findInTree(m_window->contentItem(), QLatin1String(objectName));
+}
+
 QQuickItem *AppWindow::textArea(QQuickItem *field)
 {
     return field->findChild<QQuickItem *>(QStringLiteral("textArea"));

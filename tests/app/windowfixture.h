@@ -32,6 +32,11 @@ public:
     QQuickItem *latinArea() const { return textArea(latinField()); }
     QQuickItem *cyrillicArea() const { return textArea(cyrillicField()); }
 
+    // Any item of the window by its object name, the popups' items (under the overlay) too.
+    QQuickItem *item(const char *objectName) const;
+    // The item that has the keyboard, if any.
+    QQuickItem *focusedItem() const { return m_window->activeFocusItem(); }
+
     QString latinShown() const { return latinArea()->property("text").toString(); }
     QString cyrillicShown() const { return cyrillicArea()->property("text").toString(); }
 

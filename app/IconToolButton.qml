@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zorvala
+
+// A flat icon button of the app bar or a sheet: one glyph of the embedded icon font, no text.
+// Icon-only: give it an accessible name. Tab reaches it and rings it; a click leaves the
+// keyboard focus where it was. Space, Return and Enter press it.
+ToolButton {
+    id: button
+
+    property string glyph
+    property color iconColor: Material.foreground
+    property color focusRingColor: MyApp.onBackground
+
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: event => { if (!event.isAutoRepeat) button.clicked() }
+    Keys.onEnterPressed: event => { if (!event.isAutoRepeat) button.clicked() }
+
+    contentItem: Icon {
+        glyph: button.glyph
+        color: button.iconColor
+    }
+
+    FocusRing {
+        control: button
+        diameter: Math.min(button.width, button.height) - 8
+        border.color: button.focusRingColor
+    }
+}
