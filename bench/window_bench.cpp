@@ -1,19 +1,23 @@
-// Key-press latency and peak memory of the real window, with the screen's conversion, with
-// the conversion off (the toolkit's own cost) and with the whole-text path.
+// Key-press latency and peak memory of the real window: the app, the same window with the
+// conversion switched off (the toolkit's own cost of typing into that text), and the naive
+// path that converts the whole text and sets the whole right pane anew on every key.
 //
-// usage: window_bench [--text FILE] [--rounds N] [--keys N] [--data FILE]
-//        window_bench --memory live|off [--text FILE]
+// usage: window_bench [--text FILE] [--keys N] [--caret middle,end] [--data FILE] ...
+//        (run it on an X server: ./dev bench starts it under xvfb-run)
 //
-// Latency: for each size of left text (the first 1 KiB, 10 KiB, 100 KiB and 1 MiB of FILE),
-// the caret goes to the middle of the text and single keys are typed there, one at a time:
-// from sending the key to the window until the first frame that was synchronised after the
-// key's handling has been swapped, when both panes show the change. The three ways of
-// converting take turns round by round, so a slow spell of the machine hits them alike; the
-// medians go to the table, and with --data to a file for the plot.
+// Latency: for each size of left text (the first 1 KiB, 10 KiB, 100 KiB and 1 MiB of FILE,
+// realistic prose with line breaks), the caret goes into the left pane, in the middle of the
+// text or at its end, and single keys are typed there, each through the window's event
+// system: from sending the key until both panes are updated and laid out whole and the
+// first frame that was synchronised after that has been swapped. Medians go to the tables,
+// and with --data to a file for the plot.
+// Next to the wall-clock latency, the processor time that the whole process spent meanwhile
+// (all its threads, the software renderer's too), which load from other programs barely moves.
 //
-// Memory: the program runs itself once per way and per repetition, each time in a fresh
-// process that pastes the whole of FILE into the left pane, types a few keys, draws, and
-// prints its peak resident memory (VmHWM).
+// Memory: the program runs itself once per way and repetition, each time in a fresh process
+// that pastes the whole of FILE (1 MiB) into the left pane, types a few keys, draws, and
+// reports its peak resident memory (VmHWM); the medians are compared.
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -26,7 +30,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 #include <QTextStream>
 #include <QTimer>
 
@@ -34,9 +37,11 @@
 #include "windowfixture.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -58,6 +63,25 @@ constexpr Way ways[] = {
     {Conversion::Off, "conversion off", "off"},
     {Conversion::Live, "app", "app"},
     {Conversion::WholeText, "whole text", "whole"},
+};
+constexpr std::size_t wayCount = std::size(ways);
+constexpr std::size_t off = 0, live = 1, whole = 2;
+
+struct Size {
+    const char *label;
+    qsizetype bytes;
+};
+constexpr Size sizes[] = {
+    {"1 KiB", 1 << 10}, {"10 KiB", 10 << 10}, {"100 KiB", 100 << 10}, {"1 MiB", 1 << 20}};
+
+struct Caret {
+    const char *name;
+    const char *option;
+    bool atEnd;
+};
+constexpr Caret carets[] = {
+    {"the caret in the middle of the text", "middle", false},
+    {"the caret at the end of the text", "end", true},
 };
 
 QString readPrefix(const QString &path, qsizetype bytes)
@@ -85,25 +109,18 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// Makes the toolkit finish laying out both panes' texts now. After a large change it lays out
-// a long text in steps, on a timer; a pane is updated only once its whole text is laid out.
-void finishLayout(std::initializer_list<QQuickItem *> areas)
+// Makes the toolkit finish laying out both panes' texts now. After a large change it lays
+// out a long text in steps, on a timer; a pane is updated only once its whole text is.
+void finishLayout(const AppWindow &app)
 {
-    for (QQuickItem *area : areas) {
+    for (QQuickItem *area : {app.latinArea(), app.cyrillicArea()}) {
         QTextDocument *document =
             area->property("textDocument").value<QQuickTextDocument *>()->textDocument();
         document->documentLayout()->blockBoundingRect(document->lastBlock());
     }
 }
 
-struct KeyTimes {
-    double latency = 0;  // ms from sending the key to the swap of the frame that shows it
-    double handling = 0; // ms of that spent handling the key, before the frame was started
-    double cpu = 0;      // ms of processor time that all threads of the process spent meanwhile
-};
-
-// The processor time of the whole process (every thread, the software renderer's too): unlike
-// the wall clock, it barely moves when other programs take the machine's cores.
+// The processor time of the whole process, every thread.
 qint64 processCpuNanoseconds()
 {
     timespec now{};
@@ -111,15 +128,18 @@ qint64 processCpuNanoseconds()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Times one key from the moment it is sent until both panes are updated, laid out whole, and
-// a frame showing them is on screen.
+struct KeyTimes {
+    double latency = 0;  // ms from sending the key to the swap of the frame that shows it
+    double handling = 0; // ms of that before the frame was started: the key, both panes
+    double cpu = 0;      // ms of processor time that the process spent meanwhile
+};
+
+// Types single keys and times each until both panes show it on screen.
 class FrameClock {
 public:
     explicit FrameClock(AppWindow &app)
         : m_app(app)
-        , m_window(app.window())
     {
-        QQuickWindow *window = m_window;
         m_clock.start();
         m_timeout.setSingleShot(true);
         m_timeout.setInterval(10000);
@@ -127,6 +147,7 @@ public:
         // Both run on the render thread (or the main one, with the basic render loop). A
         // frame counts only when its scene was taken from the items after the key was
         // handled: a frame already on its way when the key arrived does not show it.
+        QQuickWindow *window = app.window();
         QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [this] {
             if (m_armed.load())
                 m_synchronised.store(true);
@@ -140,19 +161,19 @@ public:
         }, Qt::DirectConnection);
     }
 
-    // Types the key; nothing if no frame came within ten seconds.
-    std::optional<KeyTimes> time(char key)
+    // Nothing if no frame came within ten seconds.
+    std::optional<KeyTimes> type(char key)
     {
         m_armed.store(false);
         m_synchronised.store(false);
         m_swappedAt.store(-1);
         const qint64 sentCpu = processCpuNanoseconds();
         const qint64 sent = m_clock.nsecsElapsed();
-        QTest::keyClick(m_window, key);
-        finishLayout({m_app.latinArea(), m_app.cyrillicArea()});
+        QTest::keyClick(m_app.window(), key);
+        finishLayout(m_app);
         const qint64 handled = m_clock.nsecsElapsed();
         m_armed.store(true);
-        m_window->update();
+        m_app.window()->update();
         m_timeout.start();
         if (m_swappedAt.load() < 0)
             m_loop.exec();
@@ -166,7 +187,6 @@ public:
 
 private:
     AppWindow &m_app;
-    QQuickWindow *m_window;
     QElapsedTimer m_clock;
     QEventLoop m_loop;
     QTimer m_timeout;
@@ -180,56 +200,92 @@ private:
 // key: layout, scrolling, and the frames that show it.
 void settleFully(AppWindow &app)
 {
-    finishLayout({app.latinArea(), app.cyrillicArea()});
+    finishLayout(app);
     for (int i = 0; i < 2; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         zorvala::testing::settle(app.window());
     }
 }
 
-// Puts the text into the left pane, its conversion into the right one and the caret into the
-// left one, in the middle of the text or at its end.
-void prepare(AppWindow &app, const QString &text, bool atEnd)
+// Puts the text into the left pane, its conversion into the right one, and the caret.
+void prepare(AppWindow &app, const QString &text, const Caret &caret)
 {
     MyHomePageState &state = *app.state();
     state.setConversion(Conversion::Live);
     state.latinText()->setText(text);
-    const int caret = static_cast<int>(atEnd ? text.size() : text.size() / 2);
-    state.latinText()->setSelection({caret, caret}, {});
+    const int position = static_cast<int>(caret.atEnd ? text.size() : text.size() / 2);
+    state.latinText()->setSelection({position, position}, {});
     settleFully(app);
 }
 
+// The medians for one caret place and one size of text.
 struct Row {
-    QString size;
+    const Caret *caret;
+    const Size *size;
     qsizetype units = 0;
-    double latency[std::size(ways)] = {};
-    double cpu[std::size(ways)] = {};
+    double latency[wayCount] = {};
+    double cpu[wayCount] = {};
 };
 
 struct LatencyOptions {
     int keys = 30;
     qsizetype onlySize = 0;
-    QStringList onlyWays;
+    QStringList ways;
+    QStringList carets;
     QString dataPath;
-    bool atEnd = false;
     bool verbose = false;
 };
 
-void printTable(const std::vector<Row> &rows, int keys, bool latency)
+void printTables(const std::vector<Row> &rows, int keys)
 {
-    if (latency)
-        std::printf("Key-press latency, medians of %d keys (ms): key sent until the frame showing it is swapped\n", keys);
-    else
-        std::printf("\nProcessor time of the process meanwhile, all threads (ms)\n");
-    std::printf("%-8s %9s %15s %9s %11s %10s %12s\n", "text", "units", "conversion off", "app",
-        "whole text", "app / off", "whole / app");
-    for (const Row &row : rows) {
-        const double *ms = latency ? row.latency : row.cpu;
-        std::printf("%-8s %9lld %15.2f %9.2f %11.2f %9.2fx %11.1fx\n", qPrintable(row.size),
-            static_cast<long long>(row.units), ms[0], ms[1], ms[2], ms[1] / ms[0], ms[2] / ms[1]);
+    for (const Caret &caret : carets) {
+        for (const bool latency : {true, false}) {
+            bool header = false;
+            for (const Row &row : rows) {
+                if (row.caret != &caret)
+                    continue;
+                if (!header) {
+                    std::printf(latency
+                            ? "\nKey-press latency with %s, medians of %d keys (ms)\n"
+                            : "Processor time of the whole process for those keys, medians (ms)\n",
+                        caret.name, keys);
+                    std::printf("%-8s %9s %15s %9s %11s %10s %12s\n", "text", "units",
+                        "conversion off", "app", "whole text", "app / off", "whole / app");
+                    header = true;
+                }
+                const double *ms = latency ? row.latency : row.cpu;
+                std::printf("%-8s %9lld %15.2f %9.2f %11.2f %9.2fx %11.1fx\n", row.size->label,
+                    static_cast<long long>(row.units), ms[off], ms[live], ms[whole],
+                    ms[live] / ms[off], ms[whole] / ms[live]);
+            }
+        }
     }
 }
 
+void printTargets(const std::vector<Row> &rows)
+{
+    const auto find = [&](const char *caret, qsizetype bytes) -> const Row * {
+        for (const Row &row : rows) {
+            if (QLatin1String(row.caret->option) == QLatin1String(caret) && row.size->bytes == bytes)
+                return &row;
+        }
+        return nullptr;
+    };
+    std::printf("\nLatency ratios against the targets\n");
+    for (const Caret &caret : carets) {
+        const Row *large = find(caret.option, 1 << 20);
+        const Row *medium = find(caret.option, 100 << 10);
+        if (!large || !medium)
+            continue;
+        std::printf("%s: app / off %.2fx at 1 MiB (at most 1.25x), %.2fx at 100 KiB (at most "
+                    "1.1x); whole text / app %.1fx at 1 MiB (at least 5x)\n",
+            caret.option, large->latency[live] / large->latency[off],
+            medium->latency[live] / medium->latency[off],
+            large->latency[whole] / large->latency[live]);
+    }
+}
+
+// Tab-separated: units, label, then the three ways' latency for each caret place.
 bool writeData(const std::vector<Row> &rows, const QString &path)
 {
     QFile data(path);
@@ -238,17 +294,32 @@ bool writeData(const std::vector<Row> &rows, const QString &path)
         return false;
     }
     QTextStream out(&data);
-    out << "# units\tconversion_off_ms\tapp_ms\twhole_text_ms\tlabel\n";
-    for (const Row &row : rows) {
-        out << row.units << '\t' << row.latency[0] << '\t' << row.latency[1] << '\t'
-            << row.latency[2] << "\t\"" << row.size << "\"\n";
+    out << "# units\tlabel";
+    for (const Caret &caret : carets) {
+        for (const Way &way : ways)
+            out << '\t' << way.option << '_' << caret.option << "_ms";
+    }
+    out << '\n';
+    for (const Size &size : sizes) {
+        std::vector<const Row *> line;
+        for (const Caret &caret : carets) {
+            for (const Row &row : rows) {
+                if (row.size == &size && row.caret == &caret)
+                    line.push_back(&row);
+            }
+        }
+        if (line.size() != std::size(carets))
+            continue;
+        out << line.front()->units << "\t\"" << size.label << '"';
+        for (const Row *row : line) {
+            for (std::size_t way = 0; way < wayCount; ++way)
+                out << '\t' << row->latency[way];
+        }
+        out << '\n';
     }
     return true;
 }
 
-// For each size of text, the three ways take turns key by key, in a rotating order, so that a
-// slow spell of the machine (which others share) falls on them alike. After a key of another
-// way the screen's conversion brings the right pane back in step, untimed.
 int runLatency(const QString &textPath, const LatencyOptions &options)
 {
     AppWindow app;
@@ -259,69 +330,86 @@ int runLatency(const QString &textPath, const LatencyOptions &options)
     app.click(app.latinArea());
     MyHomePageState &state = *app.state();
     FrameClock clock(app);
+    const auto wanted = [](const QStringList &list, const char *option) {
+        return list.isEmpty() || list.contains(QLatin1String(option));
+    };
 
-    const std::pair<const char *, qsizetype> sizes[] = {
-        {"1 KiB", 1 << 10}, {"10 KiB", 10 << 10}, {"100 KiB", 100 << 10}, {"1 MiB", 1 << 20}};
     std::vector<Row> rows;
     int typed = 0;
-    for (const auto &[label, bytes] : sizes) {
-        if (options.onlySize && bytes != options.onlySize)
+    for (const Caret &caret : carets) {
+        if (!wanted(options.carets, caret.option))
             continue;
-        const QString text = readPrefix(textPath, bytes);
-        if (text.isEmpty())
-            return 1;
-        prepare(app, text, options.atEnd);
-        std::vector<double> latency[std::size(ways)];
-        std::vector<double> cpu[std::size(ways)];
-        for (int k = 0; k < options.keys; ++k) {
-            for (std::size_t turn = 0; turn < std::size(ways); ++turn) {
-                const std::size_t way = (turn + k) % std::size(ways);
-                if (!options.onlyWays.isEmpty()
-                    && !options.onlyWays.contains(QLatin1String(ways[way].option)))
-                    continue;
+        for (const Size &size : sizes) {
+            if (options.onlySize && size.bytes != options.onlySize)
+                continue;
+            const QString text = readPrefix(textPath, size.bytes);
+            if (text.isEmpty())
+                return 1;
+            prepare(app, text, caret);
+            std::vector<double> latency[wayCount];
+            std::vector<double> cpu[wayCount];
+            const auto time = [&](std::size_t way) {
                 const char key = typedKeys[typed++ % (sizeof typedKeys - 1)];
                 state.setConversion(ways[way].conversion);
-                const std::optional<KeyTimes> times = clock.time(key);
+                const std::optional<KeyTimes> times = clock.type(key);
                 state.setConversion(Conversion::Live);
                 if (!times) {
-                    std::fprintf(stderr, "window_bench: no frame after a key (%s, %s)\n", label,
-                        ways[way].name);
-                    return 1;
+                    std::fprintf(stderr, "window_bench: no frame after a key (%s, %s)\n",
+                        size.label, ways[way].name);
+                    return false;
                 }
                 latency[way].push_back(times->latency);
                 cpu[way].push_back(times->cpu);
                 if (options.verbose) {
-                    std::fprintf(stderr, "%s, %s: %.2f ms, handled in %.2f ms, %.2f ms of processor time\n",
-                        label, ways[way].name, times->latency, times->handling, times->cpu);
+                    std::fprintf(stderr, "%s, %s, %s: %.2f ms, handled in %.2f ms, %.2f ms of "
+                                         "processor time\n",
+                        caret.option, size.label, ways[way].name, times->latency,
+                        times->handling, times->cpu);
                 }
+                // The other ways leave the right pane behind the left one; the screen's
+                // conversion brings it back in step, untimed.
                 if (ways[way].conversion != Conversion::Live)
                     state.transliterate();
                 settleFully(app);
+                return true;
+            };
+            // The app and the conversion off take turns key by key, each as often first, so
+            // that a slow spell of the machine (which others share) falls on both alike. The
+            // whole-text path follows on its own: its large changes would slow down the keys
+            // after them.
+            for (int k = 0; k < options.keys; ++k) {
+                for (const std::size_t way : k % 2 ? std::array{live, off} : std::array{off, live}) {
+                    if (wanted(options.ways, ways[way].option) && !time(way))
+                        return 1;
+                }
             }
+            for (int k = 0; k < options.keys; ++k) {
+                if (wanted(options.ways, ways[whole].option) && !time(whole))
+                    return 1;
+            }
+            Row row{&caret, &size, text.size()};
+            for (std::size_t way = 0; way < wayCount; ++way) {
+                row.latency[way] = median(latency[way]);
+                row.cpu[way] = median(cpu[way]);
+            }
+            rows.push_back(row);
+            std::fprintf(stderr, "  %s, %s: done\n", caret.option, size.label);
         }
-        Row row{QString::fromLatin1(label), text.size()};
-        for (std::size_t way = 0; way < std::size(ways); ++way) {
-            row.latency[way] = median(latency[way]);
-            row.cpu[way] = median(cpu[way]);
-        }
-        rows.push_back(row);
-        std::fprintf(stderr, "  %s done\n", label);
     }
 
-    printTable(rows, options.keys, true);
-    printTable(rows, options.keys, false);
+    printTables(rows, options.keys);
+    printTargets(rows);
     return options.dataPath.isEmpty() || writeData(rows, options.dataPath) ? 0 : 1;
 }
 
-// The peak resident memory of this process so far, in KiB, from /proc/self/status.
+// The peak resident memory of this process so far, in KiB.
 qint64 peakResidentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    const QString text = QString::fromLatin1(status.readAll());
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB")).match(text);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB"))
+                                              .match(QString::fromLatin1(status.readAll()));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
@@ -350,7 +438,7 @@ int runMemoryChild(const QString &textPath, Conversion conversion)
     return 0;
 }
 
-std::optional<qint64> memoryOfChild(const QString &textPath, const char *way)
+std::optional<qint64> peakOfChild(const QString &textPath, const char *way)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -358,8 +446,8 @@ std::optional<qint64> memoryOfChild(const QString &textPath, const char *way)
         {QStringLiteral("--memory"), QString::fromLatin1(way), QStringLiteral("--text"), textPath});
     if (!child.waitForFinished(300000) || child.exitCode() != 0)
         return std::nullopt;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("VmHWM (\\d+)")).match(QString::fromLatin1(child.readAllStandardOutput()));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmHWM (\\d+)"))
+                                              .match(QString::fromLatin1(child.readAllStandardOutput()));
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toLongLong();
@@ -367,22 +455,21 @@ std::optional<qint64> memoryOfChild(const QString &textPath, const char *way)
 
 int runMemory(const QString &textPath, int repetitions)
 {
-    std::vector<double> live, off;
+    std::vector<double> app, bare;
     for (int i = 0; i < repetitions; ++i) {
-        const std::optional<qint64> a = memoryOfChild(textPath, "live");
-        const std::optional<qint64> b = memoryOfChild(textPath, "off");
-        if (!a || !b) {
+        const std::optional<qint64> withConversion = peakOfChild(textPath, "app");
+        const std::optional<qint64> without = peakOfChild(textPath, "off");
+        if (!withConversion || !without) {
             std::fprintf(stderr, "window_bench: a memory run failed\n");
             return 1;
         }
-        live.push_back(double(*a));
-        off.push_back(double(*b));
+        app.push_back(double(*withConversion) / 1024);
+        bare.push_back(double(*without) / 1024);
     }
-    const double app = median(live) / 1024;
-    const double bare = median(off) / 1024;
-    std::printf("\nPeak resident memory holding 1 MiB in the left pane, medians of %d processes\n",
-        repetitions);
-    std::printf("conversion off %.1f MiB, app %.1f MiB: app / off %.2fx\n", bare, app, app / bare);
+    std::printf("\nPeak resident memory (VmHWM) holding 1 MiB in the left pane, medians of %d "
+                "processes each\n", repetitions);
+    std::printf("conversion off %.1f MiB, app %.1f MiB: app / off %.2fx (at most 1.5x)\n",
+        median(bare), median(app), median(app) / median(bare));
     return 0;
 }
 
@@ -394,31 +481,34 @@ int main(int argc, char *argv[])
     prepareApplication();
 
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Key-press latency and peak memory of the window, with the conversion, without it and "
+        "with the whole-text path."));
     parser.addOptions({
         {"text", "The prose typed into the left pane.", "file", QStringLiteral(ZORVALA_BENCH_TEXT)},
-        {"keys", "Keys timed per way and size.", "n", "30"},
+        {"keys", "Keys timed per way, caret place and size.", "n", "30"},
         {"size", "Only this size of text, in bytes (1024, 10240, 102400, 1048576).", "bytes", "0"},
         {"ways", "Only these ways, comma-separated: off, app, whole.", "list"},
+        {"caret", "Only these caret places, comma-separated: middle, end.", "list"},
         {"data", "Where to write the latency medians for the plot.", "file"},
         {"memory-runs", "Processes per way for the memory figures; 0 for none.", "n", "3"},
-        {"at-end", "Type at the end of the text rather than in its middle."},
         {"verbose", "Print every key's times."},
-        {"memory", "Internal: one memory measurement in this process.", "live|off"},
+        {"memory", "Internal: one memory measurement in this process.", "app|off"},
     });
     parser.addHelpOption();
     parser.process(application);
     const QString textPath = parser.value("text");
 
     if (parser.isSet("memory")) {
-        const QString way = parser.value("memory");
-        return runMemoryChild(textPath, way == "off" ? Conversion::Off : Conversion::Live);
+        const bool bare = parser.value("memory") == QLatin1String("off");
+        return runMemoryChild(textPath, bare ? Conversion::Off : Conversion::Live);
     }
     LatencyOptions options;
     options.keys = parser.value("keys").toInt();
     options.onlySize = parser.value("size").toLongLong();
-    options.onlyWays = parser.value("ways").split(u',', Qt::SkipEmptyParts);
+    options.ways = parser.value("ways").split(u',', Qt::SkipEmptyParts);
+    options.carets = parser.value("caret").split(u',', Qt::SkipEmptyParts);
     options.dataPath = parser.value("data");
-    options.atEnd = parser.isSet("at-end");
     options.verbose = parser.isSet("verbose");
     if (const int status = runLatency(textPath, options); status != 0)
         return status;
