@@ -1,23 +1,9 @@
 #include "myhomepagestate.h"
 
-#include "skrivo.h"
-
 #include <QPointer>
 #include <QtDebug>
 
-#include <string_view>
-
 namespace zorvala {
-
-QString convertLatinText(const QString &latin)
-{
-    const Skrivo engine;
-    const std::u16string cyrillic = engine.unSkrivo(
-        std::u16string_view(reinterpret_cast<const char16_t *>(latin.utf16()),
-            static_cast<std::size_t>(latin.size())));
-    return QString(reinterpret_cast<const QChar *>(cyrillic.data()),
-        static_cast<qsizetype>(cyrillic.size()));
-}
 
 MyHomePageState::MyHomePageState(QObject *parent)
     : QObject(parent)
@@ -29,12 +15,41 @@ void MyHomePageState::start()
     if (m_started)
         return;
     m_started = true;
-    m_latinText.addListener([this] { transliterate(); });
+    m_latinText.addListener([this] { onLatinChanged(); });
+}
+
+void MyHomePageState::onLatinChanged()
+{
+    switch (m_conversion) {
+    case Conversion::Live:
+        transliterate();
+        break;
+    case Conversion::Off:
+        break;
+    case Conversion::WholeText:
+        m_cyrillicText.setText(QString());
+        m_cyrillicText.setText(convertLatinText(m_latinText.text()));
+        break;
+    }
 }
 
 void MyHomePageState::transliterate()
 {
-    m_cyrillicText.setText(convertLatinText(m_latinText.text()));
+    const quint64 latinRevision = m_latinText.textRevision();
+    const bool inStep = m_cyrillicText.textRevision() == m_convertedCyrillicRevision;
+    const TextEdit *edit = m_latinText.edit();
+    if (inStep && latinRevision == m_convertedLatinRevision) {
+        // The same text, so the same conversion: setting it again clears the selection only.
+        m_cyrillicText.setSelection({}, {});
+    } else if (inStep && edit && latinRevision == m_convertedLatinRevision + 1) {
+        const Replacement replacement = m_liveConversion.update(m_latinText.text(), *edit);
+        m_cyrillicText.replace(
+            replacement.position, replacement.removed, replacement.inserted, {}, {});
+    } else {
+        m_cyrillicText.setText(m_liveConversion.reset(m_latinText.text()));
+    }
+    m_convertedLatinRevision = m_latinText.textRevision();
+    m_convertedCyrillicRevision = m_cyrillicText.textRevision();
 }
 
 void MyHomePageState::eraseText()

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "clipboard.h"
+#include "liveconversion.h"
 #include "noticequeue.h"
 #include "textmodel.h"
 
@@ -35,8 +36,21 @@ public:
     // (from QML, when its component is complete).
     void start();
 
-    // Converts the whole Latin text and sets the result as the Cyrillic text.
+    // Makes the Cyrillic text the conversion of the whole Latin text, as setting it whole
+    // would: the selection and composing region of the Cyrillic text are cleared. Run for a
+    // change of the Latin text, it converts again only the part that the change can alter
+    // and replaces only that part of the Cyrillic text.
     Q_INVOKABLE void transliterate();
+
+    // For benchmarks and tests: what a change of the Latin text does to the Cyrillic one.
+    // The window never changes it.
+    enum class Conversion {
+        Live,      // transliterate(), the screen's own conversion
+        Off,       // nothing: the Cyrillic text keeps what it holds
+        WholeText, // the whole text converted, and the Cyrillic text emptied and set whole
+    };
+    Conversion conversion() const { return m_conversion; }
+    void setConversion(Conversion conversion) { m_conversion = conversion; }
 
     // Empties the Latin text, then the Cyrillic one (which the conversion has emptied by
     // then; this clears a selection left in it). In the left pane the erase can be undone.
@@ -55,15 +69,19 @@ public:
     void componentComplete() override { start(); }
 
 private:
+    void onLatinChanged();
+
     TextModel m_latinText;
     TextModel m_cyrillicText;
     NoticeQueue m_notices;
     Clipboard *m_clipboard = &Clipboard::system();
     bool m_started = false;
+    Conversion m_conversion = Conversion::Live;
+    // What the Cyrillic text was last made from, and the revisions of both texts then: while
+    // they stand, the next edit of the Latin text converts only the part around it.
+    LiveConversion m_liveConversion;
+    quint64 m_convertedLatinRevision = 0;
+    quint64 m_convertedCyrillicRevision = 0;
 };
-
-// The one place where the toolkit's strings meet the engine: QString is UTF-16 already, so
-// the text goes in without a copy.
-QString convertLatinText(const QString &latin);
 
 } // namespace zorvala

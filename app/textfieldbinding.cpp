@@ -7,19 +7,13 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cstring>
 
 namespace zorvala {
 namespace {
 
-// Compared a block at a time with memcmp, which is far faster than a unit-by-unit loop on
-// the long texts where this matters; the mismatching block is then searched unit by unit.
-constexpr qsizetype compareBlock = 256;
-
-bool sameUnits(const QChar *a, const QChar *b, qsizetype count)
-{
-    return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(QChar)) == 0;
-}
+// From this length on, the toolkit draws a text set through a text field's text property
+// only where it is visible (its large-text threshold).
+constexpr int longText = 10000;
 
 // Plain-text newlines for the document's block and line separators.
 QString plainText(QString text)
@@ -32,30 +26,6 @@ QString plainText(QString text)
 }
 
 } // namespace
-
-TextDifference differenceOf(QStringView before, QStringView after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    const QChar *a = before.data();
-    const QChar *b = after.data();
-
-    qsizetype prefix = 0;
-    while (prefix + compareBlock <= shorter && sameUnits(a + prefix, b + prefix, compareBlock))
-        prefix += compareBlock;
-    while (prefix < shorter && a[prefix] == b[prefix])
-        ++prefix;
-
-    const qsizetype room = shorter - prefix;
-    const QChar *aEnd = a + before.size();
-    const QChar *bEnd = b + after.size();
-    qsizetype suffix = 0;
-    while (suffix + compareBlock <= room
-        && sameUnits(aEnd - suffix - compareBlock, bEnd - suffix - compareBlock, compareBlock))
-        suffix += compareBlock;
-    while (suffix < room && aEnd[-suffix - 1] == bEnd[-suffix - 1])
-        ++suffix;
-    return {prefix, suffix};
-}
 
 TextFieldBinding::TextFieldBinding(QObject *parent)
     : QObject(parent)
@@ -109,6 +79,7 @@ void TextFieldBinding::attach()
     // The field starts from the model's value, whatever it held before.
     writeTextToDocument(documentText(0, m_document->characterCount() - 1), m_model->text());
     writeSelectionToEditor();
+    followDocumentLength();
 
     m_connections << connect(m_document, &QTextDocument::contentsChange, this,
         &TextFieldBinding::onContentsChange);
@@ -157,6 +128,7 @@ void TextFieldBinding::onContentsChange(int position, int removed, int added)
     const int oldLength = static_cast<int>(m_model->text().size());
     added = std::clamp(added, 0, std::max(0, newLength - position));
     removed = added - (newLength - oldLength);
+    followDocumentLength();
     m_writingModel = true;
     if (position < 0 || removed < 0 || position + removed > oldLength) {
         // Not an edit of the text the model holds; take the document whole.
@@ -181,7 +153,9 @@ void TextFieldBinding::onModelChanged()
 {
     if (m_writingModel || !m_document)
         return;
-    if (const QString *previous = m_model->previousText())
+    if (const TextEdit *edit = m_model->edit())
+        writeEditToDocument(*edit, m_model->text());
+    else if (const QString *previous = m_model->previousText())
         writeTextToDocument(*previous, m_model->text());
     writeSelectionToEditor();
 }
@@ -193,14 +167,39 @@ void TextFieldBinding::writeTextToDocument(const QString &previous, const QStrin
     const qsizetype insertEnd = text.size() - difference.suffix;
     if (removeEnd == difference.prefix && insertEnd == difference.prefix)
         return;
+    replaceInDocument(difference.prefix, removeEnd - difference.prefix,
+        QStringView(text).sliced(difference.prefix, insertEnd - difference.prefix));
+}
+
+void TextFieldBinding::writeEditToDocument(const TextEdit &edit, const QString &text)
+{
+    replaceInDocument(edit.position, edit.removed,
+        QStringView(text).sliced(edit.position, edit.inserted));
+}
+
+void TextFieldBinding::replaceInDocument(qsizetype position, qsizetype removed,
+    QStringView inserted)
+{
     m_writingEditor = true;
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(difference.prefix));
-    cursor.setPosition(static_cast<int>(removeEnd), QTextCursor::KeepAnchor);
-    cursor.insertText(text.sliced(difference.prefix, insertEnd - difference.prefix));
+    cursor.setPosition(static_cast<int>(position));
+    cursor.setPosition(static_cast<int>(position + removed), QTextCursor::KeepAnchor);
+    cursor.insertText(inserted.toString());
     cursor.endEditBlock();
     m_writingEditor = false;
+    followDocumentLength();
+}
+
+void TextFieldBinding::followDocumentLength()
+{
+    // Turned on once the text is long, and off only when it is empty again: the field then
+    // has nothing drawn that it would have to draw again from the start.
+    const int length = m_document->characterCount() - 1;
+    const bool observes = m_editor->flags().testFlag(QQuickItem::ItemObservesViewport);
+    if (observes ? length > 0 : length <= longText)
+        return;
+    m_editor->setFlag(QQuickItem::ItemObservesViewport, !observes);
 }
 
 void TextFieldBinding::writeSelectionToEditor()

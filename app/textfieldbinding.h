@@ -1,6 +1,10 @@
 // Keeps a text field of the window and a TextModel equal in both directions: what the user
 // does in the field goes into the model as one edit, and what code sets on the model goes
 // into the field's document as the smallest edit that turns the old text into the new one.
+//
+// A long text in the field is drawn only where it is visible, as the toolkit draws a long text
+// that is set through the field's text property (which the binding bypasses): otherwise every
+// change would rebuild and upload the glyphs of the whole text, a cost that grows with it.
 #pragma once
 
 #include <QObject>
@@ -15,14 +19,6 @@ class QTextDocument;
 QT_END_NAMESPACE
 
 namespace zorvala {
-
-// The units at which two texts first differ, from the front and from the back; the two never
-// overlap. `prefix` + `suffix` <= the shorter text's length.
-struct TextDifference {
-    qsizetype prefix = 0;
-    qsizetype suffix = 0;
-};
-TextDifference differenceOf(QStringView before, QStringView after);
 
 class TextFieldBinding : public QObject {
     Q_OBJECT
@@ -57,6 +53,9 @@ private:
     void onContentsChange(int position, int removed, int added);
     void onModelChanged();
     void writeTextToDocument(const QString &previous, const QString &text);
+    void writeEditToDocument(const TextEdit &edit, const QString &text);
+    void replaceInDocument(qsizetype position, qsizetype removed, QStringView inserted);
+    void followDocumentLength();
     void writeSelectionToEditor();
     TextSelection editorSelection() const;
     TextRange editorComposing() const;

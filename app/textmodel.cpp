@@ -1,9 +1,111 @@
 #include "textmodel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace zorvala {
+namespace {
+
+// Compared a block at a time with memcmp, which is far faster than a unit-by-unit loop on
+// the long texts where this matters; the mismatching block is then searched unit by unit.
+constexpr qsizetype compareBlock = 256;
+
+bool sameUnits(const QChar *a, const QChar *b, qsizetype count)
+{
+    return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(QChar)) == 0;
+}
+
+// The text that replacing `removed` units of `before` at `position` by `inserted` gives, unit
+// by unit, without building it.
+class ReplacedText {
+public:
+    ReplacedText(QStringView before, qsizetype position, qsizetype removed, QStringView inserted)
+        : m_before(before)
+        , m_position(position)
+        , m_shift(inserted.size() - removed)
+        , m_inserted(inserted)
+    {
+    }
+
+    qsizetype size() const { return m_before.size() + m_shift; }
+    QChar at(qsizetype i) const
+    {
+        if (i < m_position)
+            return m_before[i];
+        if (i < m_position + m_inserted.size())
+            return m_inserted[i - m_position];
+        return m_before[i - m_shift];
+    }
+    // The units [from, to) as a string.
+    QString slice(qsizetype from, qsizetype to) const
+    {
+        QString units;
+        units.reserve(to - from);
+        const qsizetype insertedEnd = m_position + m_inserted.size();
+        if (from < m_position)
+            units += m_before.sliced(from, std::min(to, m_position) - from);
+        if (from < insertedEnd && to > m_position) {
+            const qsizetype start = std::max(from, m_position);
+            units += m_inserted.sliced(start - m_position, std::min(to, insertedEnd) - start);
+        }
+        if (to > insertedEnd) {
+            const qsizetype start = std::max(from, insertedEnd);
+            units += m_before.sliced(start - m_shift, to - start);
+        }
+        return units;
+    }
+
+private:
+    QStringView m_before;
+    qsizetype m_position;
+    qsizetype m_shift;
+    QStringView m_inserted;
+};
+
+} // namespace
+
+TextDifference differenceOf(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    const QChar *a = before.data();
+    const QChar *b = after.data();
+
+    qsizetype prefix = 0;
+    while (prefix + compareBlock <= shorter && sameUnits(a + prefix, b + prefix, compareBlock))
+        prefix += compareBlock;
+    while (prefix < shorter && a[prefix] == b[prefix])
+        ++prefix;
+
+    const qsizetype room = shorter - prefix;
+    const QChar *aEnd = a + before.size();
+    const QChar *bEnd = b + after.size();
+    qsizetype suffix = 0;
+    while (suffix + compareBlock <= room
+        && sameUnits(aEnd - suffix - compareBlock, bEnd - suffix - compareBlock, compareBlock))
+        suffix += compareBlock;
+    while (suffix < room && aEnd[-suffix - 1] == bEnd[-suffix - 1])
+        ++suffix;
+    return {prefix, suffix};
+}
+
+TextDifference differenceOf(QStringView before, qsizetype position, qsizetype removed,
+    QStringView inserted)
+{
+    const ReplacedText after(before, position, removed, inserted);
+    const qsizetype shorter = std::min(before.size(), after.size());
+    // Both texts share the units before `position` and the tail after the replacement; the
+    // comparisons start where they may first differ.
+    qsizetype prefix = position;
+    while (prefix < shorter && before[prefix] == after.at(prefix))
+        ++prefix;
+    const qsizetype room = shorter - prefix;
+    qsizetype suffix = std::min(before.size() - position - removed, room);
+    while (suffix < room
+        && before[before.size() - suffix - 1] == after.at(after.size() - suffix - 1))
+        ++suffix;
+    return {prefix, suffix};
+}
 
 TextModel::TextModel(QObject *parent)
     : QObject(parent)
@@ -14,8 +116,11 @@ void TextModel::setValue(TextValue value)
 {
     if (value == m_value)
         return;
+    const bool textChanged = value.text != m_value.text;
     std::swap(value, m_value);
-    notify(&value.text);
+    if (textChanged)
+        ++m_textRevision;
+    notify(&value.text, nullptr);
 }
 
 void TextModel::setText(const QString &text)
@@ -29,10 +134,10 @@ void TextModel::setSelection(TextSelection selection, TextRange composing)
         return;
     m_value.selection = selection;
     m_value.composing = composing;
-    notify(nullptr);
+    notify(nullptr, nullptr);
 }
 
-void TextModel::replace(int position, int removed, QStringView inserted,
+void TextModel::replace(qsizetype position, qsizetype removed, QStringView inserted,
     TextSelection selection, TextRange composing)
 {
     const qsizetype size = m_value.text.size();
@@ -44,10 +149,17 @@ void TextModel::replace(int position, int removed, QStringView inserted,
         setSelection(selection, composing);
         return;
     }
-    m_value.text.replace(from, count, inserted.data(), inserted.size());
+    const TextDifference difference = differenceOf(m_value.text, from, count, inserted);
+    const qsizetype newSize = size - count + inserted.size();
+    const TextEdit edit{difference.prefix, size - difference.suffix - difference.prefix,
+        newSize - difference.suffix - difference.prefix};
+    const QString units = ReplacedText(m_value.text, from, count, inserted)
+                              .slice(edit.position, edit.position + edit.inserted);
+    m_value.text.replace(edit.position, edit.removed, units);
     m_value.selection = selection;
     m_value.composing = composing;
-    notify(nullptr);
+    ++m_textRevision;
+    notify(nullptr, &edit);
 }
 
 void TextModel::addListener(Listener listener)
@@ -55,14 +167,16 @@ void TextModel::addListener(Listener listener)
     m_listeners.push_back(std::move(listener));
 }
 
-void TextModel::notify(const QString *previousText)
+void TextModel::notify(const QString *previousText, const TextEdit *edit)
 {
-    const QString *outer = std::exchange(m_previousText, previousText);
+    const QString *outerText = std::exchange(m_previousText, previousText);
+    const TextEdit *outerEdit = std::exchange(m_edit, edit);
     // A listener may add listeners; index rather than iterate so the vector may grow.
     for (std::size_t i = 0; i < m_listeners.size(); ++i)
         m_listeners[i]();
     emit changed();
-    m_previousText = outer;
+    m_previousText = outerText;
+    m_edit = outerEdit;
 }
 
 } // namespace zorvala

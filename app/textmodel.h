@@ -41,6 +41,28 @@ struct TextValue {
     friend bool operator==(const TextValue &, const TextValue &) = default;
 };
 
+// One change of a text: `removed` units at `position` gave way to `inserted` units.
+struct TextEdit {
+    qsizetype position = 0;
+    qsizetype removed = 0;
+    qsizetype inserted = 0;
+
+    friend bool operator==(const TextEdit &, const TextEdit &) = default;
+};
+
+// The units at which two texts first differ, from the front and from the back; the two never
+// overlap. `prefix` + `suffix` <= the shorter text's length.
+struct TextDifference {
+    qsizetype prefix = 0;
+    qsizetype suffix = 0;
+};
+TextDifference differenceOf(QStringView before, QStringView after);
+// differenceOf(before, after) where `after` is `before` with `removed` units at `position`
+// replaced by `inserted` (both in range), without building `after`: only the units around
+// the replacement are compared, unless the text repeats itself there.
+TextDifference differenceOf(QStringView before, qsizetype position, qsizetype removed,
+    QStringView inserted);
+
 class TextModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -73,9 +95,10 @@ public:
     void setSelection(TextSelection selection, TextRange composing);
     // Replaces `removed` units at `position` by `inserted` and sets the selection and the
     // composing region: the change of one edit made in the field, without touching the rest
-    // of the text. Positions out of range are clamped.
-    void replace(int position, int removed, QStringView inserted, TextSelection selection,
-        TextRange composing);
+    // of the text. Positions out of range are clamped. What changes is the smallest edit that
+    // gives the new text, as differenceOf() finds it.
+    void replace(qsizetype position, qsizetype removed, QStringView inserted,
+        TextSelection selection, TextRange composing);
 
     // Listeners run synchronously, in the order they were added, after every change of the
     // value, and only then. They stay for the life of the model.
@@ -84,17 +107,25 @@ public:
     // For a view that mirrors the text: while the listeners and changed() run for a change
     // made by setValue() or setText(), the text held before that change; otherwise null.
     const QString *previousText() const { return m_previousText; }
+    // For a view that mirrors the text: while the listeners and changed() run for a change of
+    // the text made by replace(), the edit it made; otherwise null.
+    const TextEdit *edit() const { return m_edit; }
+    // Counts the changes of the text (not of the selection or the composing region alone),
+    // so that a listener can tell whether it has missed one.
+    quint64 textRevision() const { return m_textRevision; }
 
 signals:
     // Emitted after the listeners ran.
     void changed();
 
 private:
-    void notify(const QString *previousText);
+    void notify(const QString *previousText, const TextEdit *edit);
 
     TextValue m_value;
     std::vector<Listener> m_listeners;
     const QString *m_previousText = nullptr;
+    const TextEdit *m_edit = nullptr;
+    quint64 m_textRevision = 0;
 };
 
 } // namespace zorvala
