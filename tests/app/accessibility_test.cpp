@@ -107,7 +107,16 @@ public:
     }
 };
 
-// What a control is called, where it is and what the user must do before it shows.
+// The keys that press the focused button: a "press" column of Qt::Key.
+void addPressKeys()
+{
+    QTest::addColumn<Qt::Key>("press");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+// What the user must do before a control shows.
 enum class Shown { Always, DrawerOpen, SheetOpen, NoticeShowing };
 
 } // namespace
@@ -265,13 +274,7 @@ private slots:
 
     // Tab to the menu button, a key opens the drawer, Tab goes round its three buttons, a key
     // presses one: the action runs, the drawer closes and the menu button has the keyboard.
-    void theDrawerWorksWithTheKeyboardAlone_data()
-    {
-        QTest::addColumn<Qt::Key>("press");
-        QTest::newRow("Space") << Qt::Key_Space;
-        QTest::newRow("Return") << Qt::Key_Return;
-        QTest::newRow("Enter") << Qt::Key_Enter;
-    }
+    void theDrawerWorksWithTheKeyboardAlone_data() { addPressKeys(); }
     void theDrawerWorksWithTheKeyboardAlone()
     {
         QFETCH(Qt::Key, press);
@@ -338,13 +341,7 @@ private slots:
     // Tab to the help button, a key opens the sheet; Tab goes round its strip and its close
     // button (and stays inside the sheet); Right scrolls the strip to its last entry; a key on
     // the close button closes the sheet.
-    void theHelpSheetWorksWithTheKeyboardAlone_data()
-    {
-        QTest::addColumn<Qt::Key>("press");
-        QTest::newRow("Space") << Qt::Key_Space;
-        QTest::newRow("Return") << Qt::Key_Return;
-        QTest::newRow("Enter") << Qt::Key_Enter;
-    }
+    void theHelpSheetWorksWithTheKeyboardAlone_data() { addPressKeys(); }
     void theHelpSheetWorksWithTheKeyboardAlone()
     {
         QFETCH(Qt::Key, press);
