@@ -51,7 +51,10 @@ QPointF sceneCentre(const QQuickItem *item)
 
 class KeyboardWindow : public AppWindow {
 public:
-    QObject *drawer() const { return homePage()->findChild<QObject *>(QStringLiteral("actionDrawer")); }
+    QObject *drawer() const
+    {
+        return homePage()->findChild<QObject *>(QStringLiteral("actionDrawer"));
+    }
     QObject *sheet() const { return homePage()->findChild<QObject *>(QStringLiteral("helpSheet")); }
     static bool isOpen(QObject *popup) { return popup->property("opened").toBool(); }
     static bool isShown(QObject *popup) { return popup->property("visible").toBool(); }
@@ -84,7 +87,8 @@ public:
     {
         QQuickItem *strip = item("helpStrip");
         auto *current = strip ? strip->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current ? current->findChild<QQuickItem *>(QStringLiteral("helpEntryFocus")) : nullptr;
+        return current ? current->findChild<QQuickItem *>(QStringLiteral("helpEntryFocus"))
+                       : nullptr;
     }
     QQuickItem *textFieldOf(QQuickItem *area) const
     {
@@ -107,7 +111,16 @@ public:
     }
 };
 
-// What a control is called, where it is and what the user must do before it shows.
+// The keys that press the focused button: a "press" column of Qt::Key.
+void addPressKeys()
+{
+    QTest::addColumn<Qt::Key>("press");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+// What the user must do before a control shows.
 enum class Shown { Always, DrawerOpen, SheetOpen, NoticeShowing };
 
 } // namespace
@@ -128,20 +141,32 @@ private slots:
         QTest::addColumn<QAccessible::Role>("role");
         QTest::addColumn<QString>("name");
         const QString address = Footer().address();
-        QTest::newRow("Latin pane") << "latinField" << Shown::Always << QAccessible::EditableText << "Latino";
-        QTest::newRow("Cyrillic pane") << "cyrillicField" << Shown::Always << QAccessible::EditableText << "Cirílico";
-        QTest::newRow("menu button") << "menuButton" << Shown::Always << QAccessible::Button << "Menú";
-        QTest::newRow("title") << "titleLabel" << Shown::Always << QAccessible::StaticText << "Zorvala";
-        QTest::newRow("help button") << "helpButton" << Shown::Always << QAccessible::Button << "Ayuda";
-        QTest::newRow("credit") << "credit" << Shown::Always << QAccessible::StaticText << "Quenvald - 2022";
-        // A button for screen readers: the toolkit gives its buttons the role of their kind.
+        QTest::newRow("Latin pane")
+            << "latinField" << Shown::Always << QAccessible::EditableText << "Latino";
+        QTest::newRow("Cyrillic pane")
+            << "cyrillicField" << Shown::Always << QAccessible::EditableText << "Cirílico";
+        QTest::newRow("menu button")
+            << "menuButton" << Shown::Always << QAccessible::Button << "Menú";
+        QTest::newRow("title") << "titleLabel" << Shown::Always << QAccessible::StaticText
+                               << "Zorvala";
+        QTest::newRow("help button")
+            << "helpButton" << Shown::Always << QAccessible::Button << "Ayuda";
+        QTest::newRow("credit") << "credit" << Shown::Always << QAccessible::StaticText
+                                << "Quenvald - 2022";
+        // The link is a flat button, and the toolkit keeps the button role on its buttons.
         QTest::newRow("link") << "link" << Shown::Always << QAccessible::Button << address;
-        QTest::newRow("erase") << "eraseButton" << Shown::DrawerOpen << QAccessible::Button << "Borrar";
-        QTest::newRow("share") << "shareButton" << Shown::DrawerOpen << QAccessible::Button << "Compartir";
-        QTest::newRow("copy") << "copyButton" << Shown::DrawerOpen << QAccessible::Button << "Copiar";
-        QTest::newRow("help heading") << "helpHeading" << Shown::SheetOpen << QAccessible::StaticText << "Ayuda:";
-        QTest::newRow("close button") << "helpCloseButton" << Shown::SheetOpen << QAccessible::Button << "Cerrar";
-        QTest::newRow("notice") << "noticeBar" << Shown::NoticeShowing << QAccessible::AlertMessage << "Texto Copiado!";
+        QTest::newRow("erase") << "eraseButton" << Shown::DrawerOpen << QAccessible::Button
+                               << "Borrar";
+        QTest::newRow("share") << "shareButton" << Shown::DrawerOpen << QAccessible::Button
+                               << "Compartir";
+        QTest::newRow("copy") << "copyButton" << Shown::DrawerOpen << QAccessible::Button
+                              << "Copiar";
+        QTest::newRow("help heading")
+            << "helpHeading" << Shown::SheetOpen << QAccessible::StaticText << "Ayuda:";
+        QTest::newRow("close button")
+            << "helpCloseButton" << Shown::SheetOpen << QAccessible::Button << "Cerrar";
+        QTest::newRow("notice") << "noticeBar" << Shown::NoticeShowing << QAccessible::AlertMessage
+                                << "Texto Copiado!";
     }
     void everyControlHasASpanishNameAndItsRole()
     {
@@ -200,8 +225,8 @@ private slots:
     {
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QStringList>("visits");
-        const QStringList forward{QStringLiteral("menuButton"), QStringLiteral("latinField"),
-            QStringLiteral("cyrillicField"), QStringLiteral("helpButton"), QStringLiteral("link")};
+        const QStringList forward { QStringLiteral("menuButton"), QStringLiteral("latinField"),
+            QStringLiteral("cyrillicField"), QStringLiteral("helpButton"), QStringLiteral("link") };
         QStringList backward(forward.crbegin(), forward.crend());
         QTest::newRow("Tab") << Qt::Key_Tab << (forward + forward.mid(0, 1));
         QTest::newRow("Shift+Tab") << Qt::Key_Backtab << (backward + backward.mid(0, 1));
@@ -265,13 +290,7 @@ private slots:
 
     // Tab to the menu button, a key opens the drawer, Tab goes round its three buttons, a key
     // presses one: the action runs, the drawer closes and the menu button has the keyboard.
-    void theDrawerWorksWithTheKeyboardAlone_data()
-    {
-        QTest::addColumn<Qt::Key>("press");
-        QTest::newRow("Space") << Qt::Key_Space;
-        QTest::newRow("Return") << Qt::Key_Return;
-        QTest::newRow("Enter") << Qt::Key_Enter;
-    }
+    void theDrawerWorksWithTheKeyboardAlone_data() { addPressKeys(); }
     void theDrawerWorksWithTheKeyboardAlone()
     {
         QFETCH(Qt::Key, press);
@@ -292,13 +311,14 @@ private slots:
             visited << app.focusedName();
             QVERIFY(app.focusShown());
         }
-        QCOMPARE(visited, (QStringList{QStringLiteral("eraseButton"), QStringLiteral("shareButton"),
-                              QStringLiteral("copyButton"), QStringLiteral("eraseButton")}));
+        QCOMPARE(visited,
+            (QStringList { QStringLiteral("eraseButton"), QStringLiteral("shareButton"),
+                QStringLiteral("copyButton"), QStringLiteral("eraseButton") }));
         app.key(Qt::Key_Backtab);
         QCOMPARE(app.focusedName(), QStringLiteral("copyButton"));
         app.key(press);
         QTRY_VERIFY(!KeyboardWindow::isShown(app.drawer()));
-        QCOMPARE(clipboard.texts(), QStringList{QStringLiteral("мир")});
+        QCOMPARE(clipboard.texts(), QStringList { QStringLiteral("мир") });
         QCOMPARE(app.focusedName(), QStringLiteral("menuButton"));
         QVERIFY(app.focusShown());
 
@@ -316,8 +336,10 @@ private slots:
     {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("popup");
-        QTest::newRow("drawer") << "menuButton" << "actionDrawer";
-        QTest::newRow("help sheet") << "helpButton" << "helpSheet";
+        QTest::newRow("drawer") << "menuButton"
+                                << "actionDrawer";
+        QTest::newRow("help sheet") << "helpButton"
+                                    << "helpSheet";
     }
     void escapeClosesThePopupAndGivesTheKeyboardBack()
     {
@@ -338,13 +360,7 @@ private slots:
     // Tab to the help button, a key opens the sheet; Tab goes round its strip and its close
     // button (and stays inside the sheet); Right scrolls the strip to its last entry; a key on
     // the close button closes the sheet.
-    void theHelpSheetWorksWithTheKeyboardAlone_data()
-    {
-        QTest::addColumn<Qt::Key>("press");
-        QTest::newRow("Space") << Qt::Key_Space;
-        QTest::newRow("Return") << Qt::Key_Return;
-        QTest::newRow("Enter") << Qt::Key_Enter;
-    }
+    void theHelpSheetWorksWithTheKeyboardAlone_data() { addPressKeys(); }
     void theHelpSheetWorksWithTheKeyboardAlone()
     {
         QFETCH(Qt::Key, press);
@@ -361,8 +377,9 @@ private slots:
             visited << app.focusedName();
             QVERIFY2(app.focusShown(), qPrintable(app.focusedName()));
         }
-        QCOMPARE(visited, (QStringList{QStringLiteral("helpStrip"), QStringLiteral("helpCloseButton"),
-                              QStringLiteral("helpStrip")}));
+        QCOMPARE(visited,
+            (QStringList { QStringLiteral("helpStrip"), QStringLiteral("helpCloseButton"),
+                QStringLiteral("helpStrip") }));
 
         QQuickItem *strip = app.item("helpStrip");
         const QRectF view = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
@@ -394,7 +411,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     AccessibilityTest accessibility;
-    return zorvala::testing::runWindowTests(argc, argv, {&accessibility});
+    return zorvala::testing::runWindowTests(argc, argv, { &accessibility });
 }
 
 #include "accessibility_test.moc"

@@ -19,16 +19,7 @@ namespace {
 const QString copied = QStringLiteral("Texto Copiado!");
 
 // Searches the visual tree, which holds the popups' items too (under the window's overlay).
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == objectName)
-            return child;
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
+using zorvala::testing::findItem;
 
 QQuickItem *findItem(const AppWindow &app, const char *objectName)
 {

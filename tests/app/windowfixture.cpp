@@ -46,24 +46,20 @@ QQuickItem *AppWindow::field(const char *objectName) const
     return m_homePage->findChild<QQuickItem *>(QLatin1String(objectName));
 }
 
-namespace {
-
-QQuickItem *findInTree(QQuickItem *root, QLatin1String objectName)
+QQuickItem *findItem(QQuickItem *root, const QString &objectName)
 {
     for (QQuickItem *child : root->childItems()) {
         if (child->objectName() == objectName)
             return child;
-        if (QQuickItem *found = findInTree(child, objectName))
+        if (QQuickItem *found = findItem(child, objectName))
             return found;
     }
     return nullptr;
 }
 
-} // namespace
-
 QQuickItem *AppWindow::item(const char *objectName) const
 {
-    return findInTree(m_window->contentItem(), QLatin1String(objectName));
+    return findItem(m_window->contentItem(), QLatin1String(objectName));
 }
 
 QQuickItem *AppWindow::textArea(QQuickItem *field)

@@ -59,6 +59,9 @@ private:
 // every test object in turn. Returns non-zero when any test failed.
 int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> tests);
 
+// The first item under `root` (not `root` itself) with the object name, searched depth first.
+QQuickItem *findItem(QQuickItem *root, const QString &objectName);
+
 // Lets the window handle the events sent so far and draw a frame with the result.
 void settle(QQuickWindow *window);
 
