@@ -27,9 +27,13 @@ pass() { echo "PASS: $*"; }
 
 scratch=$(mktemp -d /tmp/zorvala-package.XXXXXX)
 app_pid='' xvfb_pid=''
+# Runs on every exit, a failed check's too: nothing here may stop it early (set -e).
 cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    local pid
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$scratch"
 }
 trap cleanup EXIT
