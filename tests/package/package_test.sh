@@ -27,9 +27,13 @@ pass() { echo "PASS: $*"; }
 
 scratch=$(mktemp -d /tmp/zorvala-package.XXXXXX)
 app_pid='' xvfb_pid=''
+# Runs on every exit, a failed check's too: nothing here may stop it early (set -e).
 cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    local pid
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -110,8 +114,15 @@ start_window() {
         DISPLAY="$display" LANG=C.UTF-8 "$@" \
         "$exe" >"$scratch/$name.out" 2>"$scratch/$name.err" &
     app_pid=$!
-    window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --class "^$wm_class\$" \
-        2>/dev/null | head -n 1) || true
+    # xdotool waits for the window; it gives up early when a window it looks at goes away
+    # meanwhile (the previous run's, torn down by the server), so it is asked again.
+    window=''
+    local deadline=$((SECONDS + 20))
+    while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$app_pid" 2>/dev/null; do
+        window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible \
+            --class "^$wm_class\$" 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] || sleep 0.1
+    done
 }
 stop_window() {
     kill "$app_pid" 2>/dev/null || true
@@ -167,7 +178,10 @@ fi
 # Once more with the QML engine's import trace, for the modules it reads: a module without a
 # plugin of its own is only a qmldir file read, never mapped.
 start_window traced QML_IMPORT_TRACE=1
-[ -n "$window" ] || fail "no window with QML_IMPORT_TRACE=1"
+if [ -z "$window" ]; then
+    fail "no window with QML_IMPORT_TRACE=1"
+    tail -n 5 "$scratch/traced.err"
+fi
 stop_window
 qmldirs=$(grep -o '/[^ "]*/qt6/qml/[^ "]*/qmldir' "$scratch/traced.err" | sort -u || true)
 grep -q '/QtQuick/Controls/qmldir$' <<<"$qmldirs" || fail "the import trace names no QtQuick.Controls: $qmldirs"
