@@ -5,9 +5,34 @@
 #include "application.h"
 #include "urlopener.h"
 
+#if defined(ZORVALA_TEST_SEAMS)
+#include <stdexcept>
+#endif
+
 Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
 
 namespace {
+
+// The URL openers of the start-up's registration.
+zorvala::UrlOpenerRegistry startupOpeners()
+{
+    zorvala::UrlOpenerRegistry registry = zorvala::platformUrlOpeners();
+#if defined(ZORVALA_TEST_SEAMS)
+    // For tests: only the copy of this program that the tests build (tests/app, with
+    // ZORVALA_TEST_SEAMS defined) reads this variable. When it is set, creating any opener
+    // throws an exception whose text is its value, so a test can watch the real start-up go
+    // through a failed registration. The program that ships is built without it.
+    if (const QString failure = qEnvironmentVariable("ZORVALA_TEST_OPENER_FAILURE");
+        !failure.isEmpty()) {
+        for (zorvala::OpenerPlugin &plugin : registry.plugins) {
+            plugin.create = [failure]() -> std::unique_ptr<zorvala::UrlOpener> {
+                throw std::runtime_error(failure.toStdString());
+            };
+        }
+    }
+#endif
+    return registry;
+}
 
 // The window: the toolkit takes over until the window is closed.
 int runWindow(const char *programName)
@@ -29,7 +54,7 @@ int runWindow(const char *programName)
 int main(int, char *argv[])
 {
     try {
-        zorvala::registerUrlOpener(zorvala::platformUrlOpeners());
+        zorvala::registerUrlOpener(startupOpeners());
     } catch (...) {
         // Already reported on the diagnostic output; the window works without the opener.
     }

@@ -1,5 +1,6 @@
 #include "textfieldbinding.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QQuickTextDocument>
@@ -14,6 +15,12 @@ namespace {
 // From this length on, the toolkit draws a text set through a text field's text property
 // only where it is visible (its large-text threshold).
 constexpr int longText = 10000;
+
+// The height of the one page a field's document is laid out on. A document without a page
+// height of its own is one page of 2^23 pixels, and the toolkit takes minutes to lay out a
+// text taller than that (some 300,000 lines); its layout keeps positions in 26.6 fixed point,
+// so 2^25 pixels is as tall as any text can be, and this is just under it.
+constexpr qreal pageHeight = 33'000'000;
 
 // Plain-text newlines for the document's block and line separators.
 QString plainText(QString text)
@@ -75,6 +82,7 @@ void TextFieldBinding::attach()
     }
     m_document = quickDocument->textDocument();
     m_document->setUndoRedoEnabled(m_undoable);
+    keepPageHeight();
 
     // The field starts from the model's value, whatever it held before.
     writeTextToDocument(documentText(0, m_document->characterCount() - 1), m_model->text());
@@ -83,8 +91,16 @@ void TextFieldBinding::attach()
 
     m_connections << connect(m_document, &QTextDocument::contentsChange, this,
         &TextFieldBinding::onContentsChange);
+    // The field gives its document a new width whenever it is resized, which also takes the
+    // page height back to none; the layout announces a new size early in its next pass.
+    m_connections << connect(m_document->documentLayout(),
+        &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        &TextFieldBinding::keepPageHeight);
+    // The caret's rectangle too: an undo or a redo can put the caret back where it stood
+    // before, after the edit had moved it, and the editor then announces only the rectangle.
     for (const char *signal : {SIGNAL(cursorPositionChanged()), SIGNAL(selectionStartChanged()),
-             SIGNAL(selectionEndChanged()), SIGNAL(preeditTextChanged())})
+             SIGNAL(selectionEndChanged()), SIGNAL(preeditTextChanged()),
+             SIGNAL(cursorRectangleChanged())})
         m_connections << connect(m_editor, signal, this, SLOT(onEditorSelectionChanged()));
     m_connections << connect(m_model, &TextModel::changed, this, &TextFieldBinding::onModelChanged);
 }
@@ -200,6 +216,13 @@ void TextFieldBinding::followDocumentLength()
     if (observes ? length > 0 : length <= longText)
         return;
     m_editor->setFlag(QQuickItem::ItemObservesViewport, !observes);
+}
+
+void TextFieldBinding::keepPageHeight()
+{
+    const QSizeF page = m_document->pageSize();
+    if (page.height() < 0)
+        m_document->setPageSize(QSizeF(page.width(), pageHeight));
 }
 
 void TextFieldBinding::writeSelectionToEditor()

@@ -56,6 +56,7 @@ private:
     void writeEditToDocument(const TextEdit &edit, const QString &text);
     void replaceInDocument(qsizetype position, qsizetype removed, QStringView inserted);
     void followDocumentLength();
+    void keepPageHeight();
     void writeSelectionToEditor();
     TextSelection editorSelection() const;
     TextRange editorComposing() const;

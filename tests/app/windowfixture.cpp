@@ -1,7 +1,11 @@
 #include "windowfixture.h"
 
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QQuickTextDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include "application.h"
 
@@ -98,6 +102,52 @@ void AppWindow::type(const QString &text)
 void AppWindow::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_window, key, modifiers);
+}
+
+QString AppWindow::documentText(QQuickItem *area)
+{
+    QString text = area->property("textDocument").value<QQuickTextDocument *>()->textDocument()->toRawText();
+    for (QChar &unit : text) {
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
+            unit = u'\n';
+    }
+    return text;
+}
+
+void AppWindow::paste(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    key(Qt::Key_V, Qt::ControlModifier);
+}
+
+namespace {
+
+void sendToFocusedItem(QQuickWindow *window, QInputMethodEvent &event)
+{
+    if (QQuickItem *target = window->activeFocusItem())
+        QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+void AppWindow::compose(const QString &preedit)
+{
+    QInputMethodEvent event(preedit,
+        {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(preedit.size()), 1)});
+    sendToFocusedItem(m_window, event);
+}
+
+void AppWindow::commitComposition(const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    sendToFocusedItem(m_window, event);
+}
+
+void AppWindow::cancelComposition()
+{
+    QInputMethodEvent event;
+    sendToFocusedItem(m_window, event);
 }
 
 int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> tests)

@@ -49,6 +49,19 @@ public:
     void type(const QString &text);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+    // The units a pane lays out and draws: its document's text, with the separators of its
+    // paragraphs and lines as newlines, as the pane's text model holds them. Unlike the
+    // area's `text`, which turns no-break spaces into spaces, every other unit is kept.
+    static QString documentText(QQuickItem *area);
+    // Puts `text` on the system clipboard and pastes it with Ctrl+V where the keyboard is.
+    void paste(const QString &text);
+    // An input method's events, sent to the item that has the keyboard: the composing text
+    // with the caret at its end, then either the committed text or an empty event (the
+    // composition cancelled).
+    void compose(const QString &preedit);
+    void commitComposition(const QString &text);
+    void cancelComposition();
+
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
