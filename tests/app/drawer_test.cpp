@@ -456,6 +456,15 @@ private slots:
         QVERIFY(!noticeBar(app)->isVisible());
         QCOMPARE(app.latinShown(), QStringLiteral("privet"));
         QCOMPARE(app.cyrillicShown(), QStringLiteral("привет"));
+        // The window goes on: typing converts, and the next copy is written again.
+        app.type(QStringLiteral(" mir"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("привет мир"));
+        openDrawer(app);
+        QTest::ignoreMessage(
+            QtWarningMsg, "The copy to the clipboard failed: the test clipboard refused it");
+        app.click(findItem(app, "copyButton"));
+        QTRY_COMPARE(answered.count(), 2);
+        QCOMPARE(clipboard.texts(), (QStringList{QStringLiteral("привет"), QStringLiteral("привет мир")}));
     }
 
     void aPressDuringTheClosingSlideRepeatsTheAction_data()

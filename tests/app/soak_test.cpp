@@ -330,11 +330,13 @@ class SoakTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // Qt 6.4's hardware scene-graph renderer keeps vertex buffers it no longer draws each
-        // time the selection of a long text changes (a bare TextEdit shows it too), so its
-        // memory grows without bound under this soak; the software renderer draws the same
-        // items, nodes and text layouts without that. The other window tests draw through
-        // the hardware renderer.
+        // Drawn through OpenGL on Mesa's software driver (all Xvfb offers), the process grows
+        // by some 11 KiB per edit for as long as it runs, all of it buffer storage the driver
+        // allocates when the scene graph's batch renderer uploads the vertices of the text
+        // (heaptrack: QSGBatchRenderer::Renderer::unmap into swrast_dri), and more the more
+        // text nodes are drawn. That would drown what this soak measures, the memory of the
+        // window's own items, models, documents and layouts; the toolkit's software renderer
+        // draws the same items without it. The other window tests draw through OpenGL.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 
