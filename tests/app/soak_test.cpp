@@ -22,11 +22,13 @@
 #endif
 
 #include "paneinvariant.h"
+#include "recordingurlopener.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
 using zorvala::testing::paneInvariantViolation;
+using zorvala::testing::RecordingUrlOpener;
 
 namespace {
 
@@ -139,6 +141,10 @@ public:
         // back, so the run keeps to texts of up to a few pages.
         if (m_app.state()->latinText()->text().size() > 20'000 && bounded(3) > 0)
             return shrink();
+        // Now and then the rest of the window: the drawer's erase and copy, the help sheet,
+        // the footer's link. Each waits for its slides, so they stay rare.
+        if (bounded(250) == 0)
+            return useTheWindow();
         int roll = bounded(totalWeight());
         for (const Kind &kind : kinds) {
             roll -= kind.weight;
@@ -273,6 +279,86 @@ private:
         return QStringLiteral("eraseText()");
     }
 
+    QQuickItem *homeItem(const char *name) const
+    {
+        return m_app.homePage()->property(name).value<QQuickItem *>();
+    }
+    QObject *homeChild(const char *objectName) const
+    {
+        return m_app.homePage()->findChild<QObject *>(QLatin1String(objectName));
+    }
+    QQuickItem *windowItem(const char *objectName) const
+    {
+        return zorvala::testing::findItem(m_app.window()->contentItem(), QLatin1String(objectName));
+    }
+
+    // Waits for a popup (the drawer, the help sheet) to be open, or gone.
+    static bool waitFor(QObject *popup, bool open)
+    {
+        return QTest::qWaitFor([popup, open] {
+            return open ? popup->property("opened").toBool() : !popup->property("visible").toBool();
+        });
+    }
+
+    // Gives the keyboard back to the Latin pane if a popup took it, as a user clicks there.
+    void backToThePane()
+    {
+        if (!m_app.latinArea()->hasActiveFocus())
+            click();
+    }
+
+    QString useTheWindow()
+    {
+        QString done;
+        QObject *drawer = homeChild("actionDrawer");
+        switch (bounded(4)) {
+        case 0:
+        case 1: {
+            const bool copy = bounded(2) == 0;
+            m_app.click(homeItem("menuButton"));
+            if (!waitFor(drawer, true))
+                return QStringLiteral("the drawer did not open");
+            const QString cyrillic = m_app.state()->cyrillicText()->text();
+            m_app.click(windowItem(copy ? "copyButton" : "eraseButton"));
+            if (!waitFor(drawer, false))
+                return QStringLiteral("the drawer did not close");
+            if (copy) {
+                if (!QTest::qWaitFor(
+                        [&] { return QGuiApplication::clipboard()->text() == cyrillic; }))
+                    return QStringLiteral("the drawer's copy did not reach the clipboard");
+                ++m_copies;
+            }
+            done = copy ? QStringLiteral("the drawer's copy") : QStringLiteral("the drawer's erase");
+            break;
+        }
+        case 2: {
+            QObject *sheet = homeChild("helpSheet");
+            m_app.click(m_app.homePage()->findChild<QQuickItem *>(QStringLiteral("helpButton")));
+            if (!waitFor(sheet, true))
+                return QStringLiteral("the help sheet did not open");
+            m_app.key(Qt::Key_Escape);
+            if (!waitFor(sheet, false))
+                return QStringLiteral("the help sheet did not close");
+            done = QStringLiteral("the help sheet opened and closed");
+            break;
+        }
+        default: {
+            QObject *footer = homeChild("bottomBar");
+            m_app.click(footer->findChild<QQuickItem *>(QStringLiteral("link")));
+            ++m_linkClicks;
+            done = QStringLiteral("the footer's link");
+            break;
+        }
+        }
+        backToThePane();
+        return done;
+    }
+
+public:
+    int copies() const { return m_copies; }
+    int linkClicks() const { return m_linkClicks; }
+
+private:
     QString shrink()
     {
         if (bounded(2) == 0)
@@ -284,6 +370,8 @@ private:
 
     AppWindow &m_app;
     QRandomGenerator64 m_random;
+    int m_copies = 0;
+    int m_linkClicks = 0;
 };
 
 const Editor::Kind Editor::kinds[14] = {
@@ -397,6 +485,8 @@ private slots:
         QObject::connect(documentOf(app.latinArea()), &QTextDocument::contentsChange,
             [&insertedUnits](int, int, int added) { insertedUnits += added; });
 
+        // The footer's link asks this opener, which opens nothing and counts the requests.
+        zorvala::testing::InstalledOpener<RecordingUrlOpener> opener;
         Editor editor(app, seed);
         QStringList recent;
         QElapsedTimer clock;
@@ -426,6 +516,9 @@ private slots:
                 zorvala::testing::settle(app.window());
         }
         const qint64 elapsed = clock.elapsed();
+        QCOMPARE(opener->requests.size(), std::size_t(editor.linkClicks()));
+        qInfo("Among them %d copies from the drawer and %d clicks on the footer's link", editor.copies(),
+            editor.linkClicks());
         app.state()->eraseText();
         zorvala::testing::settle(app.window());
         const qint64 endMemory = residentBytes();
