@@ -4,19 +4,9 @@
 #include <QQuickItem>
 #include <QString>
 
-#include <string_view>
-
-#include "skrivo.h"
 #include "windowfixture.h"
 
 namespace zorvala::testing {
-
-inline QString unSkrivo(const QString &latin)
-{
-    const Skrivo engine;
-    return QString::fromStdU16String(engine.unSkrivo(
-        std::u16string_view(reinterpret_cast<const char16_t *>(latin.utf16()), latin.size())));
-}
 
 // Empty while the window holds its invariant, otherwise what breaks it: the panes show what
 // their models hold (text, and in the Latin pane the selection and the composing region), and

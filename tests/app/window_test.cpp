@@ -4,20 +4,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "skrivo.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
+using zorvala::testing::unSkrivo;
 
 namespace {
-
-QString unSkrivo(const QString &latin)
-{
-    const Skrivo engine;
-    return QString::fromStdU16String(engine.unSkrivo(
-        std::u16string_view(reinterpret_cast<const char16_t *>(latin.utf16()), latin.size())));
-}
 
 bool hasActiveFocus(QQuickItem *item) { return item->hasActiveFocus(); }
 

@@ -8,6 +8,9 @@
 #include <QTextDocument>
 
 #include "application.h"
+#include "skrivo.h"
+
+#include <string_view>
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -48,6 +51,13 @@ MyHomePageState *AppWindow::state() const
 QQuickItem *AppWindow::field(const char *objectName) const
 {
     return m_homePage->findChild<QQuickItem *>(QLatin1String(objectName));
+}
+
+QString unSkrivo(const QString &latin)
+{
+    const Skrivo engine;
+    return QString::fromStdU16String(engine.unSkrivo(
+        std::u16string_view(reinterpret_cast<const char16_t *>(latin.utf16()), latin.size())));
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &objectName)

@@ -75,6 +75,9 @@ int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> test
 // The first item under `root` (not `root` itself) with the object name, searched depth first.
 QQuickItem *findItem(QQuickItem *root, const QString &objectName);
 
+// The engine's conversion of a whole text, as the right pane must show it.
+QString unSkrivo(const QString &latin);
+
 // Lets the window handle the events sent so far and draw a frame with the result.
 void settle(QQuickWindow *window);
 
