@@ -279,9 +279,11 @@ private:
         return QStringLiteral("eraseText()");
     }
 
-    QQuickItem *homeItem(const char *name) const
+    // Records what went wrong for the run to report, and returns it as the edit's account.
+    QString fail(const QString &problem)
     {
-        return m_app.homePage()->property(name).value<QQuickItem *>();
+        m_problem = problem;
+        return problem;
     }
     QObject *homeChild(const char *objectName) const
     {
@@ -315,17 +317,17 @@ private:
         case 0:
         case 1: {
             const bool copy = bounded(2) == 0;
-            m_app.click(homeItem("menuButton"));
+            m_app.click(m_app.homePage()->findChild<QQuickItem *>(QStringLiteral("menuButton")));
             if (!waitFor(drawer, true))
-                return QStringLiteral("the drawer did not open");
+                return fail(QStringLiteral("the drawer did not open"));
             const QString cyrillic = m_app.state()->cyrillicText()->text();
             m_app.click(windowItem(copy ? "copyButton" : "eraseButton"));
             if (!waitFor(drawer, false))
-                return QStringLiteral("the drawer did not close");
+                return fail(QStringLiteral("the drawer did not close"));
             if (copy) {
                 if (!QTest::qWaitFor(
                         [&] { return QGuiApplication::clipboard()->text() == cyrillic; }))
-                    return QStringLiteral("the drawer's copy did not reach the clipboard");
+                    return fail(QStringLiteral("the drawer's copy did not reach the clipboard"));
                 ++m_copies;
             }
             done = copy ? QStringLiteral("the drawer's copy") : QStringLiteral("the drawer's erase");
@@ -335,10 +337,10 @@ private:
             QObject *sheet = homeChild("helpSheet");
             m_app.click(m_app.homePage()->findChild<QQuickItem *>(QStringLiteral("helpButton")));
             if (!waitFor(sheet, true))
-                return QStringLiteral("the help sheet did not open");
+                return fail(QStringLiteral("the help sheet did not open"));
             m_app.key(Qt::Key_Escape);
             if (!waitFor(sheet, false))
-                return QStringLiteral("the help sheet did not close");
+                return fail(QStringLiteral("the help sheet did not close"));
             done = QStringLiteral("the help sheet opened and closed");
             break;
         }
@@ -355,6 +357,8 @@ private:
     }
 
 public:
+    // What an action on the window failed to do, if one did.
+    const QString &problem() const { return m_problem; }
     int copies() const { return m_copies; }
     int linkClicks() const { return m_linkClicks; }
 
@@ -372,6 +376,7 @@ private:
     QRandomGenerator64 m_random;
     int m_copies = 0;
     int m_linkClicks = 0;
+    QString m_problem;
 };
 
 const Editor::Kind Editor::kinds[14] = {
@@ -504,7 +509,10 @@ private slots:
             recent.last() += QStringLiteral(" (then %1)").arg(describeLatin(app));
             if (recent.size() > 12)
                 recent.removeFirst();
-            if (const QString broken = paneInvariantViolation(app); !broken.isEmpty()) {
+            QString broken = editor.problem();
+            if (broken.isEmpty())
+                broken = paneInvariantViolation(app);
+            if (!broken.isEmpty()) {
                 QFAIL(qPrintable(QStringLiteral("edit %1 of the run with ZORVALA_SOAK_SEED=%2: "
                                                 "%3. The last edits, oldest first:\n  %4")
                                      .arg(i)

@@ -1,19 +1,19 @@
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QQuickTextDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
-#include "application.h"
-#include "skrivo.h"
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <string_view>
 
-#include <QGuiApplication>
-#include <QtQml/qqmlextensionplugin.h>
+#include "application.h"
+#include "skrivo.h"
 
 Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
 
