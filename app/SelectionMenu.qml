@@ -33,7 +33,9 @@ Menu {
         objectName: "selectAllItem"
         text: "Select All"
         enabled: menu.editor.length > 0
-        onTriggered: menu.editor.selectAll()
+        // Selected as a range: the field's selectAll() announces no caret move when all of
+        // the text is selected already, backwards.
+        onTriggered: menu.editor.select(0, menu.editor.length)
     }
 
     Component.onCompleted: {

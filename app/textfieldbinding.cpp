@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
 #include <QQuickTextDocument>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,7 +44,11 @@ void TextFieldBinding::setEditor(QQuickItem *editor)
 {
     if (editor == m_editor)
         return;
+    if (m_editor)
+        m_editor->removeEventFilter(this);
     m_editor = editor;
+    if (m_editor)
+        m_editor->installEventFilter(this);
     attach();
     emit editorChanged();
 }
@@ -223,6 +228,20 @@ void TextFieldBinding::keepPageHeight()
     const QSizeF page = m_document->pageSize();
     if (page.height() < 0)
         m_document->setPageSize(QSizeF(page.width(), pageHeight));
+}
+
+bool TextFieldBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    // The field's own select-all announces nothing when all of the text is selected already,
+    // backwards: only the caret moves to the end, and the model would keep the old caret.
+    // Selecting the range instead announces the caret's move.
+    if (watched == m_editor && m_document && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+        QMetaObject::invokeMethod(m_editor, "select", Q_ARG(int, 0),
+            Q_ARG(int, m_document->characterCount() - 1));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TextFieldBinding::writeSelectionToEditor()

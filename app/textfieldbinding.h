@@ -40,6 +40,9 @@ public:
     bool undoable() const { return m_undoable; }
     void setUndoable(bool undoable);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void editorChanged();
     void modelChanged();

@@ -446,6 +446,8 @@ private slots:
         QTest::newRow("undo of a composition committed after a selection")
             << QStringList{"type ab, ", "key Shift+Home", "compose E", "compose Eh",
                    "commit Eh'", "key Ctrl+Z", "key Ctrl+Z"};
+        QTest::newRow("select all over a backward selection of everything turns it round")
+            << QStringList{"type iEHjUzmy", "key Shift+Home", "key Ctrl+A"};
     }
     void editsKeepTheLatinModelWithItsPane()
     {

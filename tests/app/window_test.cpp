@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "paneinvariant.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -168,6 +169,8 @@ private slots:
         QVERIFY(app.isReady());
         app.click(app.latinArea());
         app.type(QStringLiteral("privet"));
+        // All of the text selected backwards, which Select All turns round.
+        app.key(Qt::Key_Home, Qt::ShiftModifier);
         QQuickItem *pane = app.field(field.toLatin1().constData());
         app.clickAt(AppWindow::textArea(pane), QPointF(30, 25), Qt::RightButton);
         QObject *menu = pane->property("menu").value<QObject *>();
@@ -192,6 +195,7 @@ private slots:
         };
         trigger(QStringLiteral("Select All"));
         QTRY_VERIFY(!menu->property("opened").toBool());
+        QCOMPARE(paneInvariantViolation(app), QString());
         app.clickAt(AppWindow::textArea(pane), QPointF(30, 25), Qt::RightButton);
         QTRY_VERIFY(menu->property("opened").toBool());
         trigger(QStringLiteral("Copy"));
