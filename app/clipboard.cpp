@@ -32,9 +32,8 @@ Clipboard &Clipboard::system()
 
 void SystemClipboard::setText(const QString &text, Completion done)
 {
-    QTimer::singleShot(0, [answer = writeToPlatform(text), done = std::move(done)] {
-        done(answer);
-    });
+    QTimer::singleShot(
+        0, [answer = writeToPlatform(text), done = std::move(done)] { done(answer); });
 }
 
 } // namespace zorvala

@@ -15,7 +15,7 @@ namespace zorvala {
 // engine turns into that letter. The upper-case sequences in the engine's table order, then
 // the two signs, which exist in lower case only. Written out rather than read from the
 // engine's tables, so the help tests check the two against each other.
-inline constexpr std::array<std::u16string_view, 10> helpEntries {
+inline constexpr std::array<std::u16string_view, 10> helpEntries{
     u"Ё: Yo",
     u"Ж: Zh",
     u"Щ: Shhch",

@@ -24,8 +24,8 @@ QString convertedByEngine(QStringView latin)
 {
     const std::u16string cyrillic = engine().unSkrivo(std::u16string_view(
         reinterpret_cast<const char16_t *>(latin.utf16()), static_cast<std::size_t>(latin.size())));
-    return QString(reinterpret_cast<const QChar *>(cyrillic.data()),
-        static_cast<qsizetype>(cyrillic.size()));
+    return QString(
+        reinterpret_cast<const QChar *>(cyrillic.data()), static_cast<qsizetype>(cyrillic.size()));
 }
 
 bool isAsciiLetter(QChar unit)
@@ -93,8 +93,8 @@ QString convertLatinText(QStringView latin)
     return convertedByEngine(latin);
 }
 
-void LiveConversion::convertPieces(QStringView latin, qsizetype from, qsizetype to,
-    bool anyLetter, QString &out, std::vector<Piece> &pieces)
+void LiveConversion::convertPieces(QStringView latin, qsizetype from, qsizetype to, bool anyLetter,
+    QString &out, std::vector<Piece> &pieces)
 {
     for (qsizetype start = from; start < to;) {
         qsizetype end = to;
@@ -159,8 +159,8 @@ Replacement LiveConversion::update(QStringView latin, const TextEdit &edit)
     }
 
     const qsizetype newEnd = latinEnd + edit.inserted - edit.removed;
-    const qsizetype letters =
-        m_letters - lettersRemoved + asciiLetters(latin.sliced(latinStart, newEnd - latinStart));
+    const qsizetype letters
+        = m_letters - lettersRemoved + asciiLetters(latin.sliced(latinStart, newEnd - latinStart));
     if ((letters > 0) != (m_letters > 0)) {
         // The first letter converts the whole text, and without letters it stays as typed.
         const qsizetype oldCyrillic = m_cyrillicSize;

@@ -52,9 +52,9 @@ public:
 
 private:
     struct Piece {
-        qsizetype latin = 0;    // units of the text
+        qsizetype latin = 0; // units of the text
         qsizetype cyrillic = 0; // units of its conversion
-        qsizetype letters = 0;  // ASCII letters in it
+        qsizetype letters = 0; // ASCII letters in it
     };
 
     // Converts latin[from, to), which starts and ends at cuts, appending to `out` and adding its

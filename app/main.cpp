@@ -43,7 +43,8 @@ int runWindow(const char *programName)
     QGuiApplication app(argc, argv);
     zorvala::prepareApplication();
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(zorvala::mainWindowUrl());
     return app.exec();

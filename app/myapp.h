@@ -53,7 +53,7 @@ struct Swatch {
 struct AppTheme {
     bool dark;
     ColorScheme scheme;
-    QRgb background;       // the theme's background
+    QRgb background; // the theme's background
     QRgb screenBackground; // the fill behind the home screen's content
     Swatch primarySwatch;
     friend constexpr bool operator==(const AppTheme &, const AppTheme &) = default;
@@ -62,10 +62,10 @@ struct AppTheme {
 // The two colours the look rests on, and the others the screen gives its controls itself,
 // outside the theme.
 namespace palette {
-inline constexpr QRgb amber = 0xFFFFAA04;     // theme primary/secondary/surface, credit, notice
+inline constexpr QRgb amber = 0xFFFFAA04; // theme primary/secondary/surface, credit, notice
 inline constexpr QRgb darkSlate = 0xFF222831; // backgrounds, help sheet
-inline constexpr QRgb white = 0xFFFFFFFF;     // pane text, help heading and entries
-inline constexpr QRgb link = 0xFF2196F3;      // footer link
+inline constexpr QRgb white = 0xFFFFFFFF; // pane text, help heading and entries
+inline constexpr QRgb link = 0xFF2196F3; // footer link
 } // namespace palette
 
 struct AppDescription {
@@ -104,9 +104,16 @@ class MyApp : public QObject {
 public:
     // Every shade of the primary swatch.
     static constexpr std::array<std::pair<int, QRgb>, 10> swatchShades{{
-        {50, 0xFF0483B8}, {100, 0xFF0483B8}, {200, 0xFF0483B8}, {300, 0xFF0483B8},
-        {400, 0xFF0483B8}, {500, 0xFF0483B8}, {600, 0xFF0483B8}, {700, 0xFF0483B8},
-        {800, 0xFF0483B8}, {900, 0xFF0483B8},
+        {50, 0xFF0483B8},
+        {100, 0xFF0483B8},
+        {200, 0xFF0483B8},
+        {300, 0xFF0483B8},
+        {400, 0xFF0483B8},
+        {500, 0xFF0483B8},
+        {600, 0xFF0483B8},
+        {700, 0xFF0483B8},
+        {800, 0xFF0483B8},
+        {900, 0xFF0483B8},
     }};
 
     explicit MyApp(QObject *parent = nullptr);

@@ -45,8 +45,8 @@ public:
     // For benchmarks and tests: what a change of the Latin text does to the Cyrillic one.
     // The window never changes it.
     enum class Conversion {
-        Live,      // transliterate(), the screen's own conversion
-        Off,       // nothing: the Cyrillic text keeps what it holds
+        Live, // transliterate(), the screen's own conversion
+        Off, // nothing: the Cyrillic text keeps what it holds
         WholeText, // the whole text converted, and the Cyrillic text emptied and set whole
     };
     Conversion conversion() const { return m_conversion; }
@@ -65,7 +65,7 @@ public:
     // one. Not owned; it must outlive every copy made through it.
     void setClipboard(Clipboard &clipboard) { m_clipboard = &clipboard; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 private:

@@ -94,13 +94,12 @@ void TextFieldBinding::attach()
     writeSelectionToEditor();
     followDocumentLength();
 
-    m_connections << connect(m_document, &QTextDocument::contentsChange, this,
-        &TextFieldBinding::onContentsChange);
+    m_connections << connect(
+        m_document, &QTextDocument::contentsChange, this, &TextFieldBinding::onContentsChange);
     // The field gives its document a new width whenever it is resized, which also takes the
     // page height back to none; the layout announces a new size early in its next pass.
     m_connections << connect(m_document->documentLayout(),
-        &QAbstractTextDocumentLayout::documentSizeChanged, this,
-        &TextFieldBinding::keepPageHeight);
+        &QAbstractTextDocumentLayout::documentSizeChanged, this, &TextFieldBinding::keepPageHeight);
     // The caret's rectangle too: an undo or a redo can put the caret back where it stood
     // before, after the edit had moved it, and the editor then announces only the rectangle.
     for (const char *signal : {SIGNAL(cursorPositionChanged()), SIGNAL(selectionStartChanged()),
@@ -155,8 +154,8 @@ void TextFieldBinding::onContentsChange(int position, int removed, int added)
         // Not an edit of the text the model holds; take the document whole.
         m_model->setValue({documentText(0, newLength), editorSelection(), editorComposing()});
     } else {
-        m_model->replace(position, removed, documentText(position, added), editorSelection(),
-            editorComposing());
+        m_model->replace(
+            position, removed, documentText(position, added), editorSelection(), editorComposing());
     }
     m_writingModel = false;
 }
@@ -194,12 +193,12 @@ void TextFieldBinding::writeTextToDocument(const QString &previous, const QStrin
 
 void TextFieldBinding::writeEditToDocument(const TextEdit &edit, const QString &text)
 {
-    replaceInDocument(edit.position, edit.removed,
-        QStringView(text).sliced(edit.position, edit.inserted));
+    replaceInDocument(
+        edit.position, edit.removed, QStringView(text).sliced(edit.position, edit.inserted));
 }
 
-void TextFieldBinding::replaceInDocument(qsizetype position, qsizetype removed,
-    QStringView inserted)
+void TextFieldBinding::replaceInDocument(
+    qsizetype position, qsizetype removed, QStringView inserted)
 {
     m_writingEditor = true;
     QTextCursor cursor(m_document);
@@ -237,8 +236,8 @@ bool TextFieldBinding::eventFilter(QObject *watched, QEvent *event)
     // Selecting the range instead announces the caret's move.
     if (watched == m_editor && m_document && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
-        QMetaObject::invokeMethod(m_editor, "select", Q_ARG(int, 0),
-            Q_ARG(int, m_document->characterCount() - 1));
+        QMetaObject::invokeMethod(
+            m_editor, "select", Q_ARG(int, 0), Q_ARG(int, m_document->characterCount() - 1));
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -89,8 +89,8 @@ TextDifference differenceOf(QStringView before, QStringView after)
     return {prefix, suffix};
 }
 
-TextDifference differenceOf(QStringView before, qsizetype position, qsizetype removed,
-    QStringView inserted)
+TextDifference differenceOf(
+    QStringView before, qsizetype position, qsizetype removed, QStringView inserted)
 {
     const ReplacedText after(before, position, removed, inserted);
     const qsizetype shorter = std::min(before.size(), after.size());
@@ -101,8 +101,8 @@ TextDifference differenceOf(QStringView before, qsizetype position, qsizetype re
         ++prefix;
     const qsizetype room = shorter - prefix;
     qsizetype suffix = std::min(before.size() - position - removed, room);
-    while (suffix < room
-        && before[before.size() - suffix - 1] == after.at(after.size() - suffix - 1))
+    while (
+        suffix < room && before[before.size() - suffix - 1] == after.at(after.size() - suffix - 1))
         ++suffix;
     return {prefix, suffix};
 }
@@ -143,8 +143,8 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     const qsizetype size = m_value.text.size();
     const qsizetype from = std::clamp<qsizetype>(position, 0, size);
     const qsizetype count = std::clamp<qsizetype>(removed, 0, size - from);
-    const bool sameText = count == inserted.size()
-        && QStringView(m_value.text).sliced(from, count) == inserted;
+    const bool sameText
+        = count == inserted.size() && QStringView(m_value.text).sliced(from, count) == inserted;
     if (sameText) {
         setSelection(selection, composing);
         return;

@@ -60,8 +60,8 @@ TextDifference differenceOf(QStringView before, QStringView after);
 // differenceOf(before, after) where `after` is `before` with `removed` units at `position`
 // replaced by `inserted` (both in range), without building `after`: only the units around
 // the replacement are compared, unless the text repeats itself there.
-TextDifference differenceOf(QStringView before, qsizetype position, qsizetype removed,
-    QStringView inserted);
+TextDifference differenceOf(
+    QStringView before, qsizetype position, qsizetype removed, QStringView inserted);
 
 class TextModel : public QObject {
     Q_OBJECT

@@ -110,7 +110,8 @@ void registerUrlOpener(const UrlOpenerRegistry &registry)
             qWarning().noquote() << QStringLiteral(
                 "Zorvala: the URL opener plug-in '%1' could not be installed: %2. The "
                 "application may not work as expected until that plug-in is removed from "
-                "the build.").arg(plugin.name, exceptionText(std::current_exception()));
+                "the build.")
+                                        .arg(plugin.name, exceptionText(std::current_exception()));
             throw;
         }
         return;

@@ -37,7 +37,8 @@ public:
 
     virtual ~UrlOpener() = default;
     // Starts opening `address`; `answer` runs later, on the thread that asked.
-    virtual void open(const QString &address, const LaunchOptions &options, AnswerCallback answer) = 0;
+    virtual void open(const QString &address, const LaunchOptions &options, AnswerCallback answer)
+        = 0;
 
     // The process-wide opener: the installed one, or a default that opens nothing.
     static UrlOpener &instance();

@@ -32,7 +32,11 @@ std::u16string utf16FromUtf8(const std::string &bytes)
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        const int extra = lead < 0x80 ? 0
+            : lead >= 0xF0            ? 3
+            : lead >= 0xE0            ? 2
+            : lead >= 0xC0            ? 1
+                                      : -1;
         if (extra < 0 || bytes.size() - i <= static_cast<std::size_t>(extra)) {
             out.push_back(u'\xFFFD');
             ++i;
@@ -201,8 +205,8 @@ void BM_IcuTransliterator(benchmark::State &state)
     const std::u16string &text = typedProse();
     const icu::Transliterator &transliterator = icuTransliterator();
     const auto pieces = icuPieces(text);
-    static const bool sameAsEngine = icuConvert(transliterator, text, pieces)
-        == zorvala::Skrivo().unSkrivo(text);
+    static const bool sameAsEngine
+        = icuConvert(transliterator, text, pieces) == zorvala::Skrivo().unSkrivo(text);
     if (!sameAsEngine) {
         std::cerr << "ICU's transliteration of the benchmark text differs from the engine's; "
                      "its timing would compare different work, so the run stops here.\n";

@@ -71,8 +71,8 @@ struct Size {
     const char *label;
     qsizetype bytes;
 };
-constexpr Size sizes[] = {
-    {"1 KiB", 1 << 10}, {"10 KiB", 10 << 10}, {"100 KiB", 100 << 10}, {"1 MiB", 1 << 20}};
+constexpr Size sizes[]
+    = {{"1 KiB", 1 << 10}, {"10 KiB", 10 << 10}, {"100 KiB", 100 << 10}, {"1 MiB", 1 << 20}};
 
 struct Caret {
     const char *name;
@@ -114,8 +114,8 @@ double median(std::vector<double> values)
 void finishLayout(const AppWindow &app)
 {
     for (QQuickItem *area : {app.latinArea(), app.cyrillicArea()}) {
-        QTextDocument *document =
-            area->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        QTextDocument *document
+            = area->property("textDocument").value<QQuickTextDocument *>()->textDocument();
         document->documentLayout()->blockBoundingRect(document->lastBlock());
     }
 }
@@ -129,9 +129,9 @@ qint64 processCpuNanoseconds()
 }
 
 struct KeyTimes {
-    double latency = 0;  // ms from sending the key to the swap of the frame that shows it
+    double latency = 0; // ms from sending the key to the swap of the frame that shows it
     double handling = 0; // ms of that before the frame was started: the key, both panes
-    double cpu = 0;      // ms of processor time that the process spent meanwhile
+    double cpu = 0; // ms of processor time that the process spent meanwhile
 };
 
 // Types single keys and times each until both panes show it on screen.
@@ -148,17 +148,23 @@ public:
         // frame counts only when its scene was taken from the items after the key was
         // handled: a frame already on its way when the key arrived does not show it.
         QQuickWindow *window = app.window();
-        QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [this] {
-            if (m_armed.load())
-                m_synchronised.store(true);
-        }, Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            if (!m_synchronised.load() || m_swappedAt.load() >= 0)
-                return;
-            m_swappedCpu.store(processCpuNanoseconds());
-            m_swappedAt.store(m_clock.nsecsElapsed());
-            QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-        }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window,
+            [this] {
+                if (m_armed.load())
+                    m_synchronised.store(true);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this] {
+                if (!m_synchronised.load() || m_swappedAt.load() >= 0)
+                    return;
+                m_swappedCpu.store(processCpuNanoseconds());
+                m_swappedAt.store(m_clock.nsecsElapsed());
+                QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
     }
 
     // Nothing if no frame came within ten seconds.
@@ -266,7 +272,8 @@ void printTargets(const std::vector<Row> &rows)
 {
     const auto find = [&](const char *caret, qsizetype bytes) -> const Row * {
         for (const Row &row : rows) {
-            if (QLatin1String(row.caret->option) == QLatin1String(caret) && row.size->bytes == bytes)
+            if (QLatin1String(row.caret->option) == QLatin1String(caret)
+                && row.size->bytes == bytes)
                 return &row;
         }
         return nullptr;
@@ -361,10 +368,11 @@ int runLatency(const QString &textPath, const LatencyOptions &options)
                 latency[way].push_back(times->latency);
                 cpu[way].push_back(times->cpu);
                 if (options.verbose) {
-                    std::fprintf(stderr, "%s, %s, %s: %.2f ms, handled in %.2f ms, %.2f ms of "
-                                         "processor time\n",
-                        caret.option, size.label, ways[way].name, times->latency,
-                        times->handling, times->cpu);
+                    std::fprintf(stderr,
+                        "%s, %s, %s: %.2f ms, handled in %.2f ms, %.2f ms of "
+                        "processor time\n",
+                        caret.option, size.label, ways[way].name, times->latency, times->handling,
+                        times->cpu);
                 }
                 // The other ways leave the right pane behind the left one; the screen's
                 // conversion brings it back in step, untimed.
@@ -378,7 +386,8 @@ int runLatency(const QString &textPath, const LatencyOptions &options)
             // whole-text path follows on its own: its large changes would slow down the keys
             // after them.
             for (int k = 0; k < options.keys; ++k) {
-                for (const std::size_t way : k % 2 ? std::array{live, off} : std::array{off, live}) {
+                for (const std::size_t way :
+                    k % 2 ? std::array{live, off} : std::array{off, live}) {
                     if (wanted(options.ways, ways[way].option) && !time(way))
                         return 1;
                 }
@@ -446,8 +455,9 @@ std::optional<qint64> peakOfChild(const QString &textPath, const char *way)
         {QStringLiteral("--memory"), QString::fromLatin1(way), QStringLiteral("--text"), textPath});
     if (!child.waitForFinished(300000) || child.exitCode() != 0)
         return std::nullopt;
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmHWM (\\d+)"))
-                                              .match(QString::fromLatin1(child.readAllStandardOutput()));
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("VmHWM (\\d+)"))
+              .match(QString::fromLatin1(child.readAllStandardOutput()));
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toLongLong();
@@ -467,7 +477,8 @@ int runMemory(const QString &textPath, int repetitions)
         bare.push_back(double(*without) / 1024);
     }
     std::printf("\nPeak resident memory (VmHWM) holding 1 MiB in the left pane, medians of %d "
-                "processes each\n", repetitions);
+                "processes each\n",
+        repetitions);
     std::printf("conversion off %.1f MiB, app %.1f MiB: app / off %.2fx (at most 1.5x)\n",
         median(bare), median(app), median(app) / median(bare));
     return 0;

@@ -75,8 +75,8 @@ constexpr std::array<std::uint32_t, pairCount> buildPairMap()
     std::array<std::uint32_t, pairCount> pairs{};
     for (char16_t first = 0; first < 0x80; ++first) {
         for (char16_t second = 0; second < 0x80; ++second) {
-            pairs[pairIndex(first, second)] =
-                singleUnits[first] | static_cast<std::uint32_t>(singleUnits[second]) << 16;
+            pairs[pairIndex(first, second)]
+                = singleUnits[first] | static_cast<std::uint32_t>(singleUnits[second]) << 16;
         }
     }
     return pairs;
@@ -85,7 +85,10 @@ constexpr std::array<std::uint32_t, pairCount> buildPairMap()
 inline constexpr std::array<std::uint32_t, pairCount> pairMap = buildPairMap();
 
 // Sequences of two units or more, in table order.
-constexpr bool isLong(const LetterPair &row) { return row.latin.size() >= 2; }
+constexpr bool isLong(const LetterPair &row)
+{
+    return row.latin.size() >= 2;
+}
 
 // The first pass looks for the first two units of the long sequences, comparing the first unit
 // with bit 5 set: one comparison finds "Yo" and "yo". Every case-folded first unit with the
@@ -105,7 +108,10 @@ struct PrefixGroups {
     std::size_t count = 0;
 };
 
-constexpr char16_t folded(char16_t unit) { return unit | 0x20; }
+constexpr char16_t folded(char16_t unit)
+{
+    return unit | 0x20;
+}
 
 constexpr bool contains(const std::array<char16_t, 8> &units, std::size_t count, char16_t unit)
 {
@@ -398,8 +404,8 @@ inline __m128i sequenceStarts(__m128i units, __m128i nextUnits, std::index_seque
     ((starts = _mm_or_si128(starts,
           _mm_and_si128(firstsOfGroup<G>(foldedUnits,
                             std::make_index_sequence<prefixGroups.group[G].firstCount>{}),
-              secondsOfGroup<G>(nextUnits,
-                  std::make_index_sequence<prefixGroups.group[G].secondCount>{})))),
+              secondsOfGroup<G>(
+                  nextUnits, std::make_index_sequence<prefixGroups.group[G].secondCount>{})))),
         ...);
     return starts;
 }
@@ -489,8 +495,8 @@ inline std::uint32_t eventAt(const char16_t *start)
     const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(start + 2));
     const __m128i masked = _mm_and_si128(_mm_unpacklo_epi64(tail, tail),
         _mm_load_si128(reinterpret_cast<const __m128i *>(rules.tailMask.data())));
-    const __m128i equal = _mm_cmpeq_epi32(masked,
-        _mm_load_si128(reinterpret_cast<const __m128i *>(rules.tailPattern.data())));
+    const __m128i equal = _mm_cmpeq_epi32(
+        masked, _mm_load_si128(reinterpret_cast<const __m128i *>(rules.tailPattern.data())));
     return rules.result[static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(equal)))];
 }
 

@@ -12,6 +12,8 @@
 
 namespace zorvala::detail {
 
+// The tables keep the rows laid out as the scheme's tables list them.
+// clang-format off
 // Columns: Cyrillic letter, the ASCII letter that stands for it.
 inline constexpr std::array<LetterPair, simpleLetterCount> simpleTable{{
     {u"А", u"A"}, {u"Б", u"B"}, {u"В", u"V"}, {u"Г", u"G"}, {u"Д", u"D"}, {u"Е", u"E"},
@@ -31,6 +33,7 @@ inline constexpr std::array<LetterPair, compoundLetterCount> compoundTable{{
     {u"ё", u"yo"}, {u"ж", u"zh"}, {u"щ", u"shhch"}, {u"ш", u"shh"}, {u"ч", u"ch"},
     {u"э", u"eh'"}, {u"ъ", u"\""}, {u"ь", u"'"}, {u"ю", u"yu"}, {u"я", u"ya"},
 }};
+// clang-format on
 
 // The longest Latin sequence of compoundTable; the conversions look this far ahead.
 inline constexpr std::size_t longestSequence = 5;
@@ -86,8 +89,8 @@ static_assert(innerStartsAreLaterRows());
 
 // What the one-pass conversion needs to know about one ASCII unit, derived from the two tables.
 struct AsciiEntry {
-    char16_t simple = 0;                      // the unit's Cyrillic letter, or the unit itself
-    std::uint8_t candidateCount = 0;          // how many sequences start with this unit
+    char16_t simple = 0; // the unit's Cyrillic letter, or the unit itself
+    std::uint8_t candidateCount = 0; // how many sequences start with this unit
     std::array<std::uint8_t, 4> candidates{}; // their rows in compoundTable, in table order
 };
 

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> readBytes(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace

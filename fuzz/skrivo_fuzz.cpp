@@ -25,12 +25,12 @@ namespace {
 
 // Letters that begin, continue or end a sequence (some twice, for weight), their other-case
 // near-misses, a letter without an entry, and units that must pass through untouched.
-constexpr char16_t collisionAlphabet[] = { u'S', u's', u'h', u'c', u'C', u'E', u'e', u'y', u'Y',
+constexpr char16_t collisionAlphabet[] = {u'S', u's', u'h', u'c', u'C', u'E', u'e', u'y', u'Y',
     u'o', u'u', u'a', u'z', u'Z', u'\'', u'"', u'h', u'H', u'O', u'U', u'A', u'x', u' ', u'\n',
-    u'ж', u'Щ', u'\0', 0xD83D, 0xDE00, 0xDC00, u'\'', u'"' };
+    u'ж', u'Щ', u'\0', 0xD83D, 0xDE00, 0xDC00, u'\'', u'"'};
 
 constexpr std::array<char16_t, 256> unitOfByte = [] {
-    std::array<char16_t, 256> units {};
+    std::array<char16_t, 256> units{};
     for (std::size_t byte = 0; byte < units.size(); ++byte)
         units[byte] = collisionAlphabet[byte % std::size(collisionAlphabet)];
     for (char16_t unit : collisionAlphabet) {

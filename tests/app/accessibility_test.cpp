@@ -225,8 +225,8 @@ private slots:
     {
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QStringList>("visits");
-        const QStringList forward { QStringLiteral("menuButton"), QStringLiteral("latinField"),
-            QStringLiteral("cyrillicField"), QStringLiteral("helpButton"), QStringLiteral("link") };
+        const QStringList forward{QStringLiteral("menuButton"), QStringLiteral("latinField"),
+            QStringLiteral("cyrillicField"), QStringLiteral("helpButton"), QStringLiteral("link")};
         QStringList backward(forward.crbegin(), forward.crend());
         QTest::newRow("Tab") << Qt::Key_Tab << (forward + forward.mid(0, 1));
         QTest::newRow("Shift+Tab") << Qt::Key_Backtab << (backward + backward.mid(0, 1));
@@ -312,13 +312,13 @@ private slots:
             QVERIFY(app.focusShown());
         }
         QCOMPARE(visited,
-            (QStringList { QStringLiteral("eraseButton"), QStringLiteral("shareButton"),
-                QStringLiteral("copyButton"), QStringLiteral("eraseButton") }));
+            (QStringList{QStringLiteral("eraseButton"), QStringLiteral("shareButton"),
+                QStringLiteral("copyButton"), QStringLiteral("eraseButton")}));
         app.key(Qt::Key_Backtab);
         QCOMPARE(app.focusedName(), QStringLiteral("copyButton"));
         app.key(press);
         QTRY_VERIFY(!KeyboardWindow::isShown(app.drawer()));
-        QCOMPARE(clipboard.texts(), QStringList { QStringLiteral("мир") });
+        QCOMPARE(clipboard.texts(), QStringList{QStringLiteral("мир")});
         QCOMPARE(app.focusedName(), QStringLiteral("menuButton"));
         QVERIFY(app.focusShown());
 
@@ -378,8 +378,8 @@ private slots:
             QVERIFY2(app.focusShown(), qPrintable(app.focusedName()));
         }
         QCOMPARE(visited,
-            (QStringList { QStringLiteral("helpStrip"), QStringLiteral("helpCloseButton"),
-                QStringLiteral("helpStrip") }));
+            (QStringList{QStringLiteral("helpStrip"), QStringLiteral("helpCloseButton"),
+                QStringLiteral("helpStrip")}));
 
         QQuickItem *strip = app.item("helpStrip");
         const QRectF view = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
@@ -411,7 +411,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     AccessibilityTest accessibility;
-    return zorvala::testing::runWindowTests(argc, argv, { &accessibility });
+    return zorvala::testing::runWindowTests(argc, argv, {&accessibility});
 }
 
 #include "accessibility_test.moc"

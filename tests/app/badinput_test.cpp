@@ -42,8 +42,8 @@ QString badText(BadInput input)
     case BadInput::BrokenUtf16: {
         // Lone high and low surrogates, reversed pairs, NUL units, and letters between them
         // so the conversion has work to do; 64 Ki units.
-        const char16_t units[] = {0xD800, u'a', 0x0000, 0xDFFF, u's', u'h', 0xDC00, 0xD800,
-            u'\'', 0x0000, 0x0000, u'Y', u'o', 0xDBFF, 0xDBFF, u'z', 0xDC01, u'h', 0x0000};
+        const char16_t units[] = {0xD800, u'a', 0x0000, 0xDFFF, u's', u'h', 0xDC00, 0xD800, u'\'',
+            0x0000, 0x0000, u'Y', u'o', 0xDBFF, 0xDBFF, u'z', 0xDC01, u'h', 0x0000};
         return repeated(QString(reinterpret_cast<const QChar *>(units), std::size(units)), 65'536);
     }
     case BadInput::LongParagraph:
@@ -122,12 +122,11 @@ private slots:
         // direction; each step keeps the panes whole.
         QElapsedTimer clock;
         clock.start();
-        const std::pair<Qt::Key, Qt::KeyboardModifiers> steps[] = {
-            {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Left, Qt::NoModifier},
-            {Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::NoModifier},
-            {Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Right, Qt::NoModifier},
-            {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_End, Qt::NoModifier},
-            {Qt::Key_Z, Qt::ControlModifier}};
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> steps[] = {{Qt::Key_Left, Qt::NoModifier},
+            {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Left, Qt::ControlModifier},
+            {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Home, Qt::NoModifier},
+            {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+            {Qt::Key_End, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}};
         for (const auto &[key, modifiers] : steps) {
             app.key(key, modifiers);
             QCOMPARE(paneInvariantViolation(app), QString());

@@ -20,9 +20,8 @@ namespace {
 // Writes "+text" when a notice starts to show and "-text" when it starts to hide.
 void recordNotices(NoticeQueue &queue, QStringList &events)
 {
-    QObject::connect(&queue, &NoticeQueue::shownChanged, &queue, [&queue, &events] {
-        events << (queue.isShown() ? u'+' : u'-') + queue.text();
-    });
+    QObject::connect(&queue, &NoticeQueue::shownChanged, &queue,
+        [&queue, &events] { events << (queue.isShown() ? u'+' : u'-') + queue.text(); });
 }
 
 // A queue that shows each notice briefly, so a test waits for it in milliseconds.
@@ -256,8 +255,8 @@ private slots:
         state.copyTransliterated();
         state.copyTransliterated();
         QTRY_COMPARE(events,
-            (QStringList{"+Texto Copiado!", "-Texto Copiado!", "+Texto Copiado!",
-                "-Texto Copiado!"}));
+            (QStringList{
+                "+Texto Copiado!", "-Texto Copiado!", "+Texto Copiado!", "-Texto Copiado!"}));
     }
 
     void aFailedWriteShowsNothingAndWritesOneWarning()
@@ -268,8 +267,8 @@ private slots:
         state.start();
         state.latinText()->setText(QStringLiteral("privet"));
         QSignalSpy answered(&clipboard, &FakeClipboard::answered);
-        QTest::ignoreMessage(QtWarningMsg,
-            "The copy to the clipboard failed: the test clipboard refused it");
+        QTest::ignoreMessage(
+            QtWarningMsg, "The copy to the clipboard failed: the test clipboard refused it");
 
         state.copyTransliterated();
         QVERIFY(answered.wait());
@@ -295,7 +294,8 @@ private slots:
         state->copyTransliterated();
         state.reset();
         if (!written)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The copy to the clipboard failed"));
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression("^The copy to the clipboard failed"));
         clipboard.answerOldest(written);
         QCOMPARE(clipboard.waiting(), 0);
     }

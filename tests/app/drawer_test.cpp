@@ -31,11 +31,23 @@ QObject *drawer(const AppWindow &app)
     return app.homePage()->findChild<QObject *>(QStringLiteral("actionDrawer"));
 }
 
-qreal drawerPosition(const AppWindow &app) { return drawer(app)->property("position").toReal(); }
-bool drawerVisible(const AppWindow &app) { return drawer(app)->property("visible").toBool(); }
+qreal drawerPosition(const AppWindow &app)
+{
+    return drawer(app)->property("position").toReal();
+}
+bool drawerVisible(const AppWindow &app)
+{
+    return drawer(app)->property("visible").toBool();
+}
 
-NoticeQueue *notices(const AppWindow &app) { return app.state()->notices(); }
-QQuickItem *noticeBar(const AppWindow &app) { return findItem(app, "noticeBar"); }
+NoticeQueue *notices(const AppWindow &app)
+{
+    return app.state()->notices();
+}
+QQuickItem *noticeBar(const AppWindow &app)
+{
+    return findItem(app, "noticeBar");
+}
 
 QRectF sceneRect(QQuickItem *item)
 {
@@ -102,9 +114,8 @@ void swipeNoticeDown(AppWindow &app, int distance)
 // "+text" when a notice starts to show, "-text" when it starts to hide.
 void recordNotices(NoticeQueue *queue, QStringList &events)
 {
-    QObject::connect(queue, &NoticeQueue::shownChanged, queue, [queue, &events] {
-        events << (queue->isShown() ? u'+' : u'-') + queue->text();
-    });
+    QObject::connect(queue, &NoticeQueue::shownChanged, queue,
+        [queue, &events] { events << (queue->isShown() ? u'+' : u'-') + queue->text(); });
 }
 
 } // namespace
@@ -141,7 +152,8 @@ private slots:
         const struct {
             const char *objectName;
             const char *name;
-        } buttons[] = {{"eraseButton", "Borrar"}, {"shareButton", "Compartir"}, {"copyButton", "Copiar"}};
+        } buttons[]
+            = {{"eraseButton", "Borrar"}, {"shareButton", "Compartir"}, {"copyButton", "Copiar"}};
         for (int i = 0; i < 3; ++i) {
             QQuickItem *button = findItem(app, buttons[i].objectName);
             QVERIFY2(button, buttons[i].objectName);
@@ -228,7 +240,8 @@ private slots:
         // The labels are back inside the fields, except in a field that has the keyboard.
         zorvala::testing::settle(app.window());
         for (QQuickItem *field : {app.latinField(), app.cyrillicField()})
-            QCOMPARE(field->property("labelFloating").toBool(), field->property("focused").toBool());
+            QCOMPARE(
+                field->property("labelFloating").toBool(), field->property("focused").toBool());
         // The keyboard is back where it was before the drawer opened.
         QCOMPARE(app.latinArea()->hasActiveFocus(), !typed.isEmpty() && !selectInRightPane);
     }
@@ -265,7 +278,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
         QTest::newRow("the right pane empty") << QString() << QString();
-        QTest::newRow("after typing privet") << QStringLiteral("privet") << QStringLiteral("привет");
+        QTest::newRow("after typing privet")
+            << QStringLiteral("privet") << QStringLiteral("привет");
     }
     void copyPutsTheCyrillicTextOnTheClipboardAndShowsTheNotice()
     {
@@ -316,7 +330,8 @@ private slots:
         // The window owns the selection and must answer xclip, so the event loop keeps
         // running while xclip reads.
         QProcess reader;
-        reader.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        reader.start(xclip,
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         QTRY_COMPARE(reader.state(), QProcess::NotRunning);
         QCOMPARE(reader.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("Щи да каша"));
@@ -464,7 +479,8 @@ private slots:
             QtWarningMsg, "The copy to the clipboard failed: the test clipboard refused it");
         app.click(findItem(app, "copyButton"));
         QTRY_COMPARE(answered.count(), 2);
-        QCOMPARE(clipboard.texts(), (QStringList{QStringLiteral("привет"), QStringLiteral("привет мир")}));
+        QCOMPARE(clipboard.texts(),
+            (QStringList{QStringLiteral("привет"), QStringLiteral("привет мир")}));
     }
 
     void aPressDuringTheClosingSlideRepeatsTheAction_data()
@@ -497,7 +513,8 @@ private slots:
             QCOMPARE(app.latinShown(), QString());
             QCOMPARE(app.cyrillicShown(), QString());
         } else {
-            QCOMPARE(clipboard.texts(), (QStringList{QStringLiteral("привет"), QStringLiteral("да")}));
+            QCOMPARE(
+                clipboard.texts(), (QStringList{QStringLiteral("привет"), QStringLiteral("да")}));
             QTRY_COMPARE(notices(app)->pending(), 1);
             QVERIFY(notices(app)->isShown());
         }

@@ -118,7 +118,7 @@ private slots:
         QVERIFY(!linkFont.underline());
         // Everything but the size comes from the screen's text style, for both.
         const QFont screenFont = app.homePage()->property("font").value<QFont>();
-        for (const QFont &font : { creditFont, linkFont }) {
+        for (const QFont &font : {creditFont, linkFont}) {
             QCOMPARE(font.family(), screenFont.family());
             QCOMPARE(font.weight(), screenFont.weight());
             QCOMPARE(font.capitalization(), screenFont.capitalization());
@@ -426,7 +426,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     FooterWindowTest footer;
-    return zorvala::testing::runWindowTests(argc, argv, { &footer });
+    return zorvala::testing::runWindowTests(argc, argv, {&footer});
 }
 
 #include "footer_test.moc"

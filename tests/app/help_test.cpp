@@ -52,8 +52,8 @@ public:
     QQuickItem *closeButton() const { return part("helpCloseButton"); }
     QRectF sheetRect() const
     {
-        return { sheet()->property("x").toReal(), sheet()->property("y").toReal(),
-            sheet()->property("width").toReal(), sheet()->property("height").toReal() };
+        return {sheet()->property("x").toReal(), sheet()->property("y").toReal(),
+            sheet()->property("width").toReal(), sheet()->property("height").toReal()};
     }
 
     // The strip's cells, from the start of the row to its end.
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(strip.top(), heading.bottom() + 20 + 20);
         QCOMPARE(close.top(), strip.bottom() + 20);
         QCOMPARE(close.bottom(), sheet.bottom());
-        for (const QRectF &rect : { heading, strip, close })
+        for (const QRectF &rect : {heading, strip, close})
             QCOMPARE(rect.center().x(), sheet.center().x());
         // Each cell exactly 80 wide and as tall as the strip less its inset of 10.
         for (QQuickItem *cell : app.cells())
@@ -514,7 +514,7 @@ int main(int argc, char *argv[])
 {
     HelpEntriesTest entries;
     HelpSheetTest sheet;
-    return zorvala::testing::runWindowTests(argc, argv, { &entries, &sheet });
+    return zorvala::testing::runWindowTests(argc, argv, {&entries, &sheet});
 }
 
 #include "help_test.moc"

@@ -108,15 +108,15 @@ private slots:
     {
         QTest::addColumn<Behaviour>("behaviour");
         QTest::addColumn<QStringList>("warning"); // what the one line says; none when empty
-        QTest::newRow("opened") << Behaviour::Opens << QStringList {};
+        QTest::newRow("opened") << Behaviour::Opens << QStringList{};
         QTest::newRow("answers false")
-            << Behaviour::DoesNotOpen << QStringList { "https://example.org/x", "not opened" };
+            << Behaviour::DoesNotOpen << QStringList{"https://example.org/x", "not opened"};
         QTest::newRow("answers with an error")
             << Behaviour::AnswersWithError
-            << QStringList { "https://example.org/x", "no handler for the scheme" };
+            << QStringList{"https://example.org/x", "no handler for the scheme"};
         QTest::newRow("throws while starting")
             << Behaviour::Throws
-            << QStringList { "https://example.org/x", "the platform refused the request" };
+            << QStringList{"https://example.org/x", "the platform refused the request"};
     }
     void anUnopenedAddressLeavesOneWarningLine()
     {
@@ -172,7 +172,7 @@ class AuthorSiteAddressTest : public QObject {
         environment.insert(QStringLiteral("ZORVALA_AUTHOR_SITE_ADDRESS"), address);
         cmake.setProcessEnvironment(environment);
         cmake.start(QStringLiteral(ZORVALA_CMAKE_COMMAND),
-            { QStringLiteral("-P"), QStringLiteral(ZORVALA_AUTHOR_SITE_CHECK) });
+            {QStringLiteral("-P"), QStringLiteral(ZORVALA_AUTHOR_SITE_CHECK)});
         if (!cmake.waitForFinished(60000))
             return QStringLiteral("cmake did not finish");
         if (cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0)
@@ -271,7 +271,7 @@ int main(int argc, char *argv[])
     AuthorSiteAddressTest authorSiteAddress;
     int failures = 0;
     for (QObject *test :
-        std::initializer_list<QObject *> { &launchRequest, &footer, &authorSiteAddress })
+        std::initializer_list<QObject *>{&launchRequest, &footer, &authorSiteAddress})
         failures += QTest::qExec(test, argc, argv);
     return failures == 0 ? 0 : 1;
 }

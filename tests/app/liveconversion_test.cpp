@@ -30,14 +30,14 @@ std::uint64_t testSeed()
 
 QByteArray replayHint(std::uint64_t seed, int step)
 {
-    return QByteArray("step ") + QByteArray::number(step) + ", replay with ZORVALA_TEST_SEED="
-        + QByteArray::number(seed);
+    return QByteArray("step ") + QByteArray::number(step)
+        + ", replay with ZORVALA_TEST_SEED=" + QByteArray::number(seed);
 }
 
 // Rich in sequences, their near misses and overlaps ("shhch", "eh'", "Yo", ...), with line
 // breaks, digits, Cyrillic letters and a character outside the Basic Multilingual Plane.
-const QString sequenceAlphabet = QStringLiteral("SshcCEeyYouaZz'\"hh жЩ09\n") + QChar(0xD83D)
-    + QChar(0xDE00);
+const QString sequenceAlphabet
+    = QStringLiteral("SshcCEeyYouaZz'\"hh жЩ09\n") + QChar(0xD83D) + QChar(0xDE00);
 // No ASCII letter at all: the engine leaves such a text as it is, quotes and apostrophes too.
 const QString letterlessAlphabet = QStringLiteral("'\"09 .,\nжЩ");
 
@@ -65,8 +65,8 @@ RandomEdit randomEdit(std::mt19937_64 &rng, qsizetype size, const QString &alpha
     const int k = kind(rng);
     const qsizetype position = std::uniform_int_distribution<qsizetype>(0, size)(rng);
     qsizetype maxRemoved = k < 90 ? 3 : size;
-    const qsizetype removed =
-        std::uniform_int_distribution<qsizetype>(0, std::min(maxRemoved, size - position))(rng);
+    const qsizetype removed
+        = std::uniform_int_distribution<qsizetype>(0, std::min(maxRemoved, size - position))(rng);
     const QString inserted = randomText(rng, alphabet, k < 90 ? 4 : (k < 97 ? 3000 : 0));
     return {position, removed, inserted};
 }
@@ -90,10 +90,10 @@ private slots:
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<TextEdit>("edit");
         QTest::newRow("insert") << "privet" << 2 << 0 << "XY" << TextEdit{2, 0, 2};
-        QTest::newRow("repeated unit, counted from the front") << "aaa" << 1 << 0 << "a"
-                                                               << TextEdit{3, 0, 1};
-        QTest::newRow("wider than what changes") << "privet" << 1 << 4 << "rIve"
-                                                 << TextEdit{2, 1, 1};
+        QTest::newRow("repeated unit, counted from the front")
+            << "aaa" << 1 << 0 << "a" << TextEdit{3, 0, 1};
+        QTest::newRow("wider than what changes")
+            << "privet" << 1 << 4 << "rIve" << TextEdit{2, 1, 1};
         QTest::newRow("delete") << "privet" << 0 << 3 << "" << TextEdit{0, 3, 0};
         QTest::newRow("shorter, shared start") << "схх" << 0 << 3 << "с" << TextEdit{1, 2, 0};
         QTest::newRow("past the end clamps") << "privet" << 4 << 99 << "!" << TextEdit{4, 2, 1};
@@ -118,7 +118,8 @@ private slots:
         QCOMPARE(*seen, edit);
         QVERIFY(!model.edit());
         const qsizetype from = std::min<qsizetype>(position, before.size());
-        QCOMPARE(model.text(), applied(before, from, std::min<qsizetype>(removed, before.size() - from), inserted));
+        QCOMPARE(model.text(),
+            applied(before, from, std::min<qsizetype>(removed, before.size() - from), inserted));
     }
 
     void theRevisionCountsTextChangesOnly()
@@ -148,8 +149,8 @@ private slots:
             const RandomEdit edit = randomEdit(rng, before.size(), alphabet);
             const QString after = applied(before, edit.position, edit.removed, edit.inserted);
             const TextDifference whole = differenceOf(before, after);
-            const TextDifference local =
-                differenceOf(before, edit.position, edit.removed, edit.inserted);
+            const TextDifference local
+                = differenceOf(before, edit.position, edit.removed, edit.inserted);
             QVERIFY2(local.prefix == whole.prefix && local.suffix == whole.suffix,
                 replayHint(seed, step));
         }
@@ -169,26 +170,32 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString many = QString(3000, u'a');
         const QString manyCyrillic = QString(3000, u'а');
-        QTest::newRow("into the empty text") << "" << 0 << 0 << "privet" << "привет";
-        QTest::newRow("a sequence completed") << "sh" << 2 << 0 << "h" << "ш";
-        QTest::newRow("a sequence broken") << "shhch" << 2 << 0 << "x" << "схxхч";
-        QTest::newRow("a longer sequence completed") << "shh" << 3 << 0 << "ch" << "щ";
-        QTest::newRow("the apostrophe of eh'") << "eh" << 2 << 0 << "'" << "э";
+        QTest::newRow("into the empty text") << "" << 0 << 0 << "privet"
+                                             << "привет";
+        QTest::newRow("a sequence completed") << "sh" << 2 << 0 << "h"
+                                              << "ш";
+        QTest::newRow("a sequence broken") << "shhch" << 2 << 0 << "x"
+                                           << "схxхч";
+        QTest::newRow("a longer sequence completed") << "shh" << 3 << 0 << "ch"
+                                                     << "щ";
+        QTest::newRow("the apostrophe of eh'") << "eh" << 2 << 0 << "'"
+                                               << "э";
         QTest::newRow("the first letter converts the quotes before it")
-            << "'' 12 \"" << 7 << 0 << "a" << "ьь 12 ъа";
-        QTest::newRow("without its last letter the text stays as typed")
-            << "d' \"" << 0 << 1 << "" << "' \"";
+            << "'' 12 \"" << 7 << 0 << "a"
+            << "ьь 12 ъа";
+        QTest::newRow("without its last letter the text stays as typed") << "d' \"" << 0 << 1 << ""
+                                                                         << "' \"";
         QTest::newRow("a quote among letters far from them")
             << many + " " << 3001 << 0 << "'" << manyCyrillic + " ь";
-        QTest::newRow("deep in a long text") << many + "sh" + many << 3002 << 0 << "h"
-                                             << manyCyrillic + "ш" + manyCyrillic;
+        QTest::newRow("deep in a long text")
+            << many + "sh" + many << 3002 << 0 << "h" << manyCyrillic + "ш" + manyCyrillic;
         QTest::newRow("a long paste in the middle") << "da net" << 3 << 0 << many + "\n"
                                                     << "да " + manyCyrillic + "\nнет";
         QTest::newRow("a long paste without letters into a text with one")
             << "da" << 2 << 0 << QStringLiteral("' ").repeated(1500)
             << "да" + QStringLiteral("ь ").repeated(1500);
-        QTest::newRow("a long cut") << many + "yo" + many << 10 << 2990 << ""
-                                    << QString(10, u'а') + "ё" + manyCyrillic;
+        QTest::newRow("a long cut")
+            << many + "yo" + many << 10 << 2990 << "" << QString(10, u'а') + "ё" + manyCyrillic;
     }
     void anEditConvertsAsTheWholeTextDoes()
     {
@@ -201,7 +208,8 @@ private slots:
         QString cyrillic = conversion.reset(before);
         QCOMPARE(cyrillic, convertLatinText(before));
         const QString after = applied(before, position, removed, inserted);
-        const Replacement replacement = conversion.update(after, {position, removed, inserted.size()});
+        const Replacement replacement
+            = conversion.update(after, {position, removed, inserted.size()});
         cyrillic.replace(replacement.position, replacement.removed, replacement.inserted);
         QCOMPARE(cyrillic, expected);
         QCOMPARE(cyrillic, convertLatinText(after));
@@ -229,8 +237,8 @@ private slots:
             if (latin.size() > 8000) // keep the text a few pieces long
                 edit.removed = latin.size() - edit.position;
             latin.replace(edit.position, edit.removed, edit.inserted);
-            const Replacement replacement =
-                conversion.update(latin, {edit.position, edit.removed, edit.inserted.size()});
+            const Replacement replacement
+                = conversion.update(latin, {edit.position, edit.removed, edit.inserted.size()});
             cyrillic.replace(replacement.position, replacement.removed, replacement.inserted);
             QVERIFY2(cyrillic == convertLatinText(latin), replayHint(seed, step));
         }

@@ -44,7 +44,8 @@ private slots:
         QTest::newRow("text") << abc << TextValue{QStringLiteral("abd"), {1, 1}, {}} << true;
         QTest::newRow("caret") << abc << TextValue{QStringLiteral("abc"), {2, 2}, {}} << true;
         QTest::newRow("selection") << abc << TextValue{QStringLiteral("abc"), {0, 3}, {}} << true;
-        QTest::newRow("composing") << abc << TextValue{QStringLiteral("abc"), {1, 1}, {0, 1}} << true;
+        QTest::newRow("composing")
+            << abc << TextValue{QStringLiteral("abc"), {1, 1}, {0, 1}} << true;
         QTest::newRow("no selection") << abc << TextValue{QStringLiteral("abc"), {}, {}} << true;
     }
     void notifiesOnlyWhenTheValueChanges()
@@ -102,12 +103,18 @@ private slots:
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("notifies");
-        QTest::newRow("insert") << 2 << 0 << "XY" << "prXYivet" << true;
-        QTest::newRow("delete") << 0 << 3 << "" << "vet" << true;
-        QTest::newRow("replace") << 5 << 1 << "T" << "priveT" << true;
-        QTest::newRow("same units") << 1 << 2 << "ri" << "privet" << false;
-        QTest::newRow("past the end clamps") << 4 << 99 << "!" << "priv!" << true;
-        QTest::newRow("negative clamps") << -3 << 1 << ">" << ">rivet" << true;
+        QTest::newRow("insert") << 2 << 0 << "XY"
+                                << "prXYivet" << true;
+        QTest::newRow("delete") << 0 << 3 << ""
+                                << "vet" << true;
+        QTest::newRow("replace") << 5 << 1 << "T"
+                                 << "priveT" << true;
+        QTest::newRow("same units") << 1 << 2 << "ri"
+                                    << "privet" << false;
+        QTest::newRow("past the end clamps") << 4 << 99 << "!"
+                                             << "priv!" << true;
+        QTest::newRow("negative clamps") << -3 << 1 << ">"
+                                         << ">rivet" << true;
     }
     void replaceEditsInPlace()
     {
@@ -136,16 +143,21 @@ private slots:
         QTest::addColumn<int>("prefix");
         QTest::addColumn<int>("suffix");
         const QString longText = QString(1000, u'а');
-        QTest::newRow("equal") << "abc" << "abc" << 3 << 0;
-        QTest::newRow("from empty") << "" << "abc" << 0 << 0;
-        QTest::newRow("to empty") << "abc" << "" << 0 << 0;
-        QTest::newRow("insert in the middle") << "abcd" << "abXcd" << 2 << 2;
-        QTest::newRow("repeated unit inserted") << "aaa" << "aaaa" << 3 << 0;
-        QTest::newRow("one unit shorter") << "схх" << "ш" << 0 << 0;
+        QTest::newRow("equal") << "abc"
+                               << "abc" << 3 << 0;
+        QTest::newRow("from empty") << ""
+                                    << "abc" << 0 << 0;
+        QTest::newRow("to empty") << "abc"
+                                  << "" << 0 << 0;
+        QTest::newRow("insert in the middle") << "abcd"
+                                              << "abXcd" << 2 << 2;
+        QTest::newRow("repeated unit inserted") << "aaa"
+                                                << "aaaa" << 3 << 0;
+        QTest::newRow("one unit shorter") << "схх"
+                                          << "ш" << 0 << 0;
         QTest::newRow("long, edit in the middle")
             << longText + "x" + longText << longText + "yz" + longText << 1000 << 1000;
-        QTest::newRow("long, edit near the end")
-            << longText + "x" << longText + "y" << 1000 << 0;
+        QTest::newRow("long, edit near the end") << longText + "x" << longText + "y" << 1000 << 0;
     }
     void findsTheSmallestEdit()
     {
@@ -227,8 +239,11 @@ class RegistrationTest : public QObject {
 
     class NamedOpener : public UrlOpener {
     public:
-        explicit NamedOpener(QString name) : name(std::move(name)) {}
-        void open(const QString &, const LaunchOptions &, AnswerCallback) override {}
+        explicit NamedOpener(QString name)
+            : name(std::move(name))
+        {
+        }
+        void open(const QString &, const LaunchOptions &, AnswerCallback) override { }
         QString name;
     };
 
@@ -243,9 +258,9 @@ class RegistrationTest : public QObject {
         const QStringList names{"android", "ios", "linux", "macos", "windows"};
         for (int i = 0; i < 5; ++i) {
             registry.plugins[i] = {names[i], [&probe, name = names[i]] {
-                probe.created.push_back(name);
-                return std::make_unique<NamedOpener>(name);
-            }};
+                                       probe.created.push_back(name);
+                                       return std::make_unique<NamedOpener>(name);
+                                   }};
         }
         registry.install = [&probe](std::unique_ptr<UrlOpener>) { ++probe.installs; };
         return registry;
@@ -273,8 +288,8 @@ private slots:
         probe.running = running;
         DiagnosticCapture diagnostics;
         registerUrlOpener(registryFor(probe));
-        QCOMPARE(probe.created, installed.isEmpty() ? std::vector<QString>{}
-                                                    : std::vector<QString>{installed});
+        QCOMPARE(probe.created,
+            installed.isEmpty() ? std::vector<QString>{} : std::vector<QString>{installed});
         QCOMPARE(probe.installs, installed.isEmpty() ? 0 : 1);
         QCOMPARE(int(probe.asked.size()), asked);
         QVERIFY(diagnostics.lines().isEmpty());
@@ -326,7 +341,8 @@ private slots:
         QVERIFY(first == second);
         QCOMPARE(first.title, QStringLiteral("Zorvala Cirílico"));
         QCOMPARE(first.homeTitle, QStringLiteral("Zorvala"));
-        QCOMPARE(first.supportedLocales, QList<QLocale>{QLocale(QLocale::English, QLocale::UnitedStates)});
+        QCOMPARE(first.supportedLocales,
+            QList<QLocale>{QLocale(QLocale::English, QLocale::UnitedStates)});
         QCOMPARE(first.theme.primarySwatch.value, QRgb(0xFFFFAA04));
         QCOMPARE(first.theme.primarySwatch.shade(500), QRgb(0xFF0483B8));
         for (const auto &[shade, color] : MyApp::swatchShades)

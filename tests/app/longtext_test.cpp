@@ -50,8 +50,8 @@ double inkShare(const AppWindow &app, QQuickItem *field, qreal top = 0, qreal bo
     const QImage shot = app.window()->grabWindow();
     const qreal scale = shot.devicePixelRatio();
     const qreal height = field->height() - 28;
-    const QRectF inner = field->mapRectToScene(QRectF(12, 14 + top * height, field->width() - 24,
-        (bottom - top) * height));
+    const QRectF inner = field->mapRectToScene(
+        QRectF(12, 14 + top * height, field->width() - 24, (bottom - top) * height));
     const QRect pixels(QPoint(int(inner.left() * scale), int(inner.top() * scale)),
         QPoint(int(inner.right() * scale) - 1, int(inner.bottom() * scale) - 1));
     qint64 ink = 0;
@@ -125,7 +125,8 @@ private slots:
             }
             QVERIFY2(panesAreWhole(app),
                 qPrintable(QStringLiteral("step %1, replay with ZORVALA_TEST_SEED=%2")
-                               .arg(step).arg(seed)));
+                               .arg(step)
+                               .arg(seed)));
         }
     }
 

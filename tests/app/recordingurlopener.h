@@ -31,13 +31,13 @@ public:
 
     void open(const QString &address, const LaunchOptions &options, AnswerCallback answer) override
     {
-        requests.push_back({ address, options });
+        requests.push_back({address, options});
         if (m_behaviour == Behaviour::Throws)
             throw std::runtime_error("the platform refused the request");
-        const LaunchAnswer given = m_behaviour == Behaviour::Opens ? LaunchAnswer { true, {} }
+        const LaunchAnswer given = m_behaviour == Behaviour::Opens ? LaunchAnswer{true, {}}
             : m_behaviour == Behaviour::DoesNotOpen
-            ? LaunchAnswer { false, {} }
-            : LaunchAnswer { false, QStringLiteral("no handler for the scheme") };
+            ? LaunchAnswer{false, {}}
+            : LaunchAnswer{false, QStringLiteral("no handler for the scheme")};
         // Bound to m_context, so an answer still pending when the opener goes is dropped.
         QTimer::singleShot(0, &m_context, [this, answer = std::move(answer), given] {
             answer(given);

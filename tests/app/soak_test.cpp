@@ -62,24 +62,22 @@ QString mebibytes(qint64 bytes)
 // the letters that take more than one Latin letter and their near misses, the two signs, and
 // what passes through unchanged (digits, punctuation, Cyrillic, a non-ASCII Latin letter, a
 // character outside the BMP, a no-break space, a tab, and line breaks of three kinds).
-const QString pieces[] = {
-    QStringLiteral("privet"), QStringLiteral("mir"), QStringLiteral("Zhenya"),
+const QString pieces[] = {QStringLiteral("privet"), QStringLiteral("mir"), QStringLiteral("Zhenya"),
     QStringLiteral("Shhchuka"), QStringLiteral("shhch"), QStringLiteral("Shh"),
     QStringLiteral("shh"), QStringLiteral("ch"), QStringLiteral("Ch"), QStringLiteral("CH"),
     QStringLiteral("zh"), QStringLiteral("Zh"), QStringLiteral("eh'"), QStringLiteral("Eh'"),
     QStringLiteral("EH'"), QStringLiteral("yo"), QStringLiteral("Yo"), QStringLiteral("yu"),
     QStringLiteral("Yu"), QStringLiteral("ya"), QStringLiteral("Ya"), QStringLiteral("\""),
-    QStringLiteral("'"), QStringLiteral("sem'ya"), QStringLiteral("ob\"yom"),
-    QStringLiteral("qwx"), QStringLiteral("PRIVET"), QStringLiteral(" "), QStringLiteral(" "),
-    QStringLiteral(" "), QStringLiteral(", "), QStringLiteral(". "), QStringLiteral("123"),
-    QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\t"), QStringLiteral("мир"),
-    QStringLiteral("Ä"), QStringLiteral("\U0001F600"), QStringLiteral("\u00A0"),
-    QStringLiteral("\u2028"),
-};
+    QStringLiteral("'"), QStringLiteral("sem'ya"), QStringLiteral("ob\"yom"), QStringLiteral("qwx"),
+    QStringLiteral("PRIVET"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+    QStringLiteral(", "), QStringLiteral(". "), QStringLiteral("123"), QStringLiteral("\n"),
+    QStringLiteral("\r\n"), QStringLiteral("\t"), QStringLiteral("мир"), QStringLiteral("Ä"),
+    QStringLiteral("\U0001F600"), QStringLiteral("\u00A0"), QStringLiteral("\u2028")};
 
 // The keys typed one at a time: letters of both cases, the two signs, digits, punctuation and
 // Return (the newline).
-constexpr char typedKeys[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\"'\"'0123 ,.!\n\n";
+constexpr char typedKeys[]
+    = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\"'\"'0123 ,.!\n\n";
 
 struct Chord {
     Qt::Key key;
@@ -221,8 +219,8 @@ private:
         QQuickItem *field = m_app.latinField();
         const QPoint point(
             8 + bounded(int(field->width()) - 30), 8 + bounded(int(field->height()) - 16));
-        QTest::mouseClick(m_app.window(), Qt::LeftButton, Qt::NoModifier,
-            field->mapToScene(point).toPoint());
+        QTest::mouseClick(
+            m_app.window(), Qt::LeftButton, Qt::NoModifier, field->mapToScene(point).toPoint());
         return QStringLiteral("click at %1,%2 of the pane").arg(point.x()).arg(point.y());
     }
 
@@ -330,7 +328,8 @@ private:
                     return fail(QStringLiteral("the drawer's copy did not reach the clipboard"));
                 ++m_copies;
             }
-            done = copy ? QStringLiteral("the drawer's copy") : QStringLiteral("the drawer's erase");
+            done
+                = copy ? QStringLiteral("the drawer's copy") : QStringLiteral("the drawer's erase");
             break;
         }
         case 2: {
@@ -440,12 +439,11 @@ private slots:
         QTest::newRow("undo of typing over a selection puts the caret back unannounced")
             << QStringList{"type ab, ", "key Shift+Left", "key Shift+Left", "key Shift+Left",
                    "type Eh'", "key Ctrl+Z"};
-        QTest::newRow("redo after it")
-            << QStringList{"type ab, ", "key Shift+Left", "key Shift+Left", "key Shift+Left",
-                   "type Eh'", "key Ctrl+Z", "key Ctrl+Shift+Z"};
+        QTest::newRow("redo after it") << QStringList{"type ab, ", "key Shift+Left",
+            "key Shift+Left", "key Shift+Left", "type Eh'", "key Ctrl+Z", "key Ctrl+Shift+Z"};
         QTest::newRow("undo of a composition committed after a selection")
-            << QStringList{"type ab, ", "key Shift+Home", "compose E", "compose Eh",
-                   "commit Eh'", "key Ctrl+Z", "key Ctrl+Z"};
+            << QStringList{"type ab, ", "key Shift+Home", "compose E", "compose Eh", "commit Eh'",
+                   "key Ctrl+Z", "key Ctrl+Z"};
         QTest::newRow("select all over a backward selection of everything turns it round")
             << QStringList{"type iEHjUzmy", "key Shift+Home", "key Ctrl+A"};
     }
@@ -470,7 +468,8 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
             }
             const QString broken = paneInvariantViolation(app);
-            QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("after \"%1\": %2").arg(step, broken)));
+            QVERIFY2(
+                broken.isEmpty(), qPrintable(QStringLiteral("after \"%1\": %2").arg(step, broken)));
         }
     }
 
@@ -527,8 +526,8 @@ private slots:
         }
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(opener->requests.size(), std::size_t(editor.linkClicks()));
-        qInfo("Among them %d copies from the drawer and %d clicks on the footer's link", editor.copies(),
-            editor.linkClicks());
+        qInfo("Among them %d copies from the drawer and %d clicks on the footer's link",
+            editor.copies(), editor.linkClicks());
         app.state()->eraseText();
         zorvala::testing::settle(app.window());
         const qint64 endMemory = residentBytes();

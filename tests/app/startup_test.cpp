@@ -97,10 +97,7 @@ public:
         return xdotool(
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
-    bool keys(const char *chord)
-    {
-        return xdotool({QStringLiteral("key"), QLatin1String(chord)});
-    }
+    bool keys(const char *chord) { return xdotool({QStringLiteral("key"), QLatin1String(chord)}); }
 
 private:
     QProcess m_process;
@@ -141,9 +138,11 @@ private slots:
         // One line, naming the implementation and the error, with the warning about it.
         const QStringList lines = app.diagnosticsWith(installFailure);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(QStringLiteral("DesktopUrlOpener (Linux)")), qPrintable(lines[0]));
+        QVERIFY2(
+            lines[0].contains(QStringLiteral("DesktopUrlOpener (Linux)")), qPrintable(lines[0]));
         QVERIFY2(lines[0].contains(failureText), qPrintable(lines[0]));
-        QVERIFY2(lines[0].contains(QStringLiteral("may not work as expected")), qPrintable(lines[0]));
+        QVERIFY2(
+            lines[0].contains(QStringLiteral("may not work as expected")), qPrintable(lines[0]));
 
         // The window converts what is typed into it.
         QVERIFY(app.clickAt(QPoint(app.size().width() / 4, 200)));

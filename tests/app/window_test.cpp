@@ -13,7 +13,10 @@ using zorvala::testing::unSkrivo;
 
 namespace {
 
-bool hasActiveFocus(QQuickItem *item) { return item->hasActiveFocus(); }
+bool hasActiveFocus(QQuickItem *item)
+{
+    return item->hasActiveFocus();
+}
 
 // The invariant that holds between events: the panes show their models, and the Cyrillic
 // model is the conversion of the Latin one.
@@ -91,7 +94,8 @@ private slots:
         QVERIFY(app.isReady());
         QString text;
         for (int i = 0; i < 4000; ++i)
-            text += QStringLiteral("Shhchi da kashha, eh'to \"pishhcha nashha\"; sem'ya %1\n").arg(i);
+            text += QStringLiteral("Shhchi da kashha, eh'to \"pishhcha nashha\"; sem'ya %1\n")
+                        .arg(i);
         QGuiApplication::clipboard()->setText(text);
         app.click(app.latinArea());
         app.type(QStringLiteral("Yo "));
@@ -117,7 +121,8 @@ private slots:
         app.type(QStringLiteral("privet mir"));
         app.click(app.cyrillicArea());
         app.key(Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(app.cyrillicArea()->property("selectedText").toString(), QStringLiteral("привет мир"));
+        QCOMPARE(
+            app.cyrillicArea()->property("selectedText").toString(), QStringLiteral("привет мир"));
         QCOMPARE(app.state()->cyrillicText()->selection(), (TextSelection{0, 10}));
 
         // Keep the right pane's selection across the focus change, so only the conversion
@@ -158,7 +163,8 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("Latino") << "latinField" << QStringList{"Cut", "Copy", "Paste", "Select All"};
+        QTest::newRow("Latino") << "latinField"
+                                << QStringList{"Cut", "Copy", "Paste", "Select All"};
         QTest::newRow("Cirílico") << "cyrillicField" << QStringList{"Copy", "Select All"};
     }
     void selectionMenusOfferWhatEachPaneAllows()
@@ -179,7 +185,8 @@ private slots:
         const int count = menu->property("count").toInt();
         for (int i = 0; i < count; ++i) {
             QQuickItem *item = nullptr;
-            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+            QMetaObject::invokeMethod(
+                menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
             shown << item->property("text").toString();
         }
         QCOMPARE(shown, items);
@@ -188,7 +195,8 @@ private slots:
         auto trigger = [&](const QString &text) {
             for (int i = 0; i < menu->property("count").toInt(); ++i) {
                 QQuickItem *item = nullptr;
-                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+                QMetaObject::invokeMethod(
+                    menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
                 if (item->property("text").toString() == text)
                     QMetaObject::invokeMethod(item, "triggered");
             }
@@ -261,10 +269,12 @@ private slots:
         const qreal contentY = flickable->property("contentY").toReal();
         QVERIFY(contentY > 0);
         const QRectF caret = area->property("cursorRectangle").toRectF();
-        const qreal wanted = std::min(caret.bottom() + 20, flickable->property("contentHeight").toReal());
+        const qreal wanted
+            = std::min(caret.bottom() + 20, flickable->property("contentHeight").toReal());
         QVERIFY2(wanted <= contentY + flickable->height() + 0.5,
             qPrintable(QStringLiteral("caret bottom %1, visible to %2")
-                           .arg(caret.bottom()).arg(contentY + flickable->height())));
+                           .arg(caret.bottom())
+                           .arg(contentY + flickable->height())));
         verifyPanes(app);
     }
 };

@@ -116,7 +116,8 @@ void AppWindow::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 QString AppWindow::documentText(QQuickItem *area)
 {
-    QString text = area->property("textDocument").value<QQuickTextDocument *>()->textDocument()->toRawText();
+    QString text
+        = area->property("textDocument").value<QQuickTextDocument *>()->textDocument()->toRawText();
     for (QChar &unit : text) {
         if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
             unit = u'\n';
@@ -142,8 +143,8 @@ void sendToFocusedItem(QQuickWindow *window, QInputMethodEvent &event)
 
 void AppWindow::compose(const QString &preedit)
 {
-    QInputMethodEvent event(preedit,
-        {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(preedit.size()), 1)});
+    QInputMethodEvent event(
+        preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(preedit.size()), 1)});
     sendToFocusedItem(m_window, event);
 }
 

@@ -21,9 +21,12 @@ struct Conversion {
     const char *why;
 };
 
-void PrintTo(const Conversion &c, std::ostream *os) { *os << c.why; }
+void PrintTo(const Conversion &c, std::ostream *os)
+{
+    *os << c.why;
+}
 
-class ConversionTable : public ::testing::TestWithParam<Conversion> {};
+class ConversionTable : public ::testing::TestWithParam<Conversion> { };
 
 TEST_P(ConversionTable, EngineAndLiteralStepsGiveTheDocumentedResult)
 {
@@ -33,63 +36,55 @@ TEST_P(ConversionTable, EngineAndLiteralStepsGiveTheDocumentedResult)
     EXPECT_EQ(literalUnSkrivo(engine, c.input), c.expected) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(DocumentedCases, ConversionTable, ::testing::Values(
-    Conversion{u"", u"", "empty text unchanged"},
-    Conversion{u"123", u"123", "no ASCII letter: unchanged"},
-    Conversion{u"''", u"''", "apostrophes stay without an ASCII letter"},
-    Conversion{u"д'", u"д'", "a Cyrillic letter is not an ASCII letter"},
-    Conversion{u"d'", u"дь", "with a letter, the apostrophe becomes soft sign"},
-    Conversion{u"мир", u"мир", "Cyrillic input unchanged"},
-    Conversion{u"mir мир", u"мир мир", "mixed input"},
-    Conversion{u"privet", u"привет", "plain lower-case word"},
-    Conversion{u"Privet, mir!", u"Привет, мир!", "punctuation and spaces pass"},
-    Conversion{u"PRIVET", u"ПРИВЕТ", "upper case only"},
-    Conversion{u"Zhenya", u"Женя", "Zh and ya"},
-    Conversion{u"Shhchuka", u"Щука", "Shhch before Shh"},
-    Conversion{u"Shhuka", u"Шука", "Shh"},
-    Conversion{u"Shhchshhch", u"Щщ", "both cases of the five-letter sequence"},
-    Conversion{u"SHH", u"СХХ", "exact case only"},
-    Conversion{u"SHHCH", u"СХХЦХ", "no sequence, letters one by one"},
-    Conversion{u"ShhCh", u"ШЧ", "Shh then Ch"},
-    Conversion{u"shhCH", u"шЦХ", "shh then single letters"},
-    Conversion{u"sh", u"сх", "sh is no sequence"},
-    Conversion{u"shch", u"схч", "ch alone"},
-    Conversion{u"shhh", u"шх", "left to right, no overlap"},
-    Conversion{u"chch", u"чч", "repeated sequence"},
-    Conversion{u"Ch", u"Ч", "Ch"},
-    Conversion{u"CH", u"ЦХ", "CH"},
-    Conversion{u"Kh", u"Кх", "h alone"},
-    Conversion{u"eh'", u"э", "sequence ending in an apostrophe"},
-    Conversion{u"Eh'to", u"Это", "Eh' at the start of a word"},
-    Conversion{u"EH'", u"ЕХь", "EH' is no sequence"},
-    Conversion{u"e'", u"еь", "e and soft sign"},
-    Conversion{u"Eh''", u"Эь", "second apostrophe left over"},
-    Conversion{u"Yo", u"Ё", "Yo"},
-    Conversion{u"YO", u"ЫО", "YO is no sequence"},
-    Conversion{u"yO", u"ыО", "yO is no sequence"},
-    Conversion{u"Yozh", u"Ёж", "Yo and zh"},
-    Conversion{u"Yoyo", u"Ёё", "both cases of Yo"},
-    Conversion{u"ja", u"йа", "j is й"},
-    Conversion{u"Yurij", u"Юрий", "Yu"},
-    Conversion{u"sem'ya", u"семья", "soft sign and ya"},
-    Conversion{u"q w x", u"q w x", "letters without an entry pass"},
-    Conversion{u"Wow", u"Wоw", "only o changes"},
-    Conversion{u"xyz", u"xыз", "x passes"},
-    Conversion{u"abc 123, def.", u"абц 123, деф.", "digits and punctuation pass"},
-    Conversion{u"Äa", u"Äа", "non-ASCII Latin letters pass"},
-    Conversion{u"ob\"yom", u"объём", "double quote is hard sign"},
-    Conversion{u"da\nnet", u"да\nнет", "line breaks pass"},
-    Conversion{u"a\U0001F600", u"а\U0001F600", "astral character passes whole"},
-    Conversion{u"\U0001F600", u"\U0001F600", "astral character alone unchanged"},
-    Conversion{u"\"", u"\"", "double quote alone unchanged"},
-    Conversion{std::u16string(u"a\0'", 3), std::u16string(u"а\0ь", 3), "NUL passes"},
-    Conversion{u"a\xD800'\xDC00", u"а\xD800ь\xDC00", "lone surrogates pass"}));
+INSTANTIATE_TEST_SUITE_P(DocumentedCases, ConversionTable,
+    ::testing::Values(Conversion{u"", u"", "empty text unchanged"},
+        Conversion{u"123", u"123", "no ASCII letter: unchanged"},
+        Conversion{u"''", u"''", "apostrophes stay without an ASCII letter"},
+        Conversion{u"д'", u"д'", "a Cyrillic letter is not an ASCII letter"},
+        Conversion{u"d'", u"дь", "with a letter, the apostrophe becomes soft sign"},
+        Conversion{u"мир", u"мир", "Cyrillic input unchanged"},
+        Conversion{u"mir мир", u"мир мир", "mixed input"},
+        Conversion{u"privet", u"привет", "plain lower-case word"},
+        Conversion{u"Privet, mir!", u"Привет, мир!", "punctuation and spaces pass"},
+        Conversion{u"PRIVET", u"ПРИВЕТ", "upper case only"},
+        Conversion{u"Zhenya", u"Женя", "Zh and ya"},
+        Conversion{u"Shhchuka", u"Щука", "Shhch before Shh"}, Conversion{u"Shhuka", u"Шука", "Shh"},
+        Conversion{u"Shhchshhch", u"Щщ", "both cases of the five-letter sequence"},
+        Conversion{u"SHH", u"СХХ", "exact case only"},
+        Conversion{u"SHHCH", u"СХХЦХ", "no sequence, letters one by one"},
+        Conversion{u"ShhCh", u"ШЧ", "Shh then Ch"},
+        Conversion{u"shhCH", u"шЦХ", "shh then single letters"},
+        Conversion{u"sh", u"сх", "sh is no sequence"}, Conversion{u"shch", u"схч", "ch alone"},
+        Conversion{u"shhh", u"шх", "left to right, no overlap"},
+        Conversion{u"chch", u"чч", "repeated sequence"}, Conversion{u"Ch", u"Ч", "Ch"},
+        Conversion{u"CH", u"ЦХ", "CH"}, Conversion{u"Kh", u"Кх", "h alone"},
+        Conversion{u"eh'", u"э", "sequence ending in an apostrophe"},
+        Conversion{u"Eh'to", u"Это", "Eh' at the start of a word"},
+        Conversion{u"EH'", u"ЕХь", "EH' is no sequence"},
+        Conversion{u"e'", u"еь", "e and soft sign"},
+        Conversion{u"Eh''", u"Эь", "second apostrophe left over"}, Conversion{u"Yo", u"Ё", "Yo"},
+        Conversion{u"YO", u"ЫО", "YO is no sequence"},
+        Conversion{u"yO", u"ыО", "yO is no sequence"}, Conversion{u"Yozh", u"Ёж", "Yo and zh"},
+        Conversion{u"Yoyo", u"Ёё", "both cases of Yo"}, Conversion{u"ja", u"йа", "j is й"},
+        Conversion{u"Yurij", u"Юрий", "Yu"}, Conversion{u"sem'ya", u"семья", "soft sign and ya"},
+        Conversion{u"q w x", u"q w x", "letters without an entry pass"},
+        Conversion{u"Wow", u"Wоw", "only o changes"}, Conversion{u"xyz", u"xыз", "x passes"},
+        Conversion{u"abc 123, def.", u"абц 123, деф.", "digits and punctuation pass"},
+        Conversion{u"Äa", u"Äа", "non-ASCII Latin letters pass"},
+        Conversion{u"ob\"yom", u"объём", "double quote is hard sign"},
+        Conversion{u"da\nnet", u"да\nнет", "line breaks pass"},
+        Conversion{u"a\U0001F600", u"а\U0001F600", "astral character passes whole"},
+        Conversion{u"\U0001F600", u"\U0001F600", "astral character alone unchanged"},
+        Conversion{u"\"", u"\"", "double quote alone unchanged"},
+        Conversion{std::u16string(u"a\0'", 3), std::u16string(u"а\0ь", 3), "NUL passes"},
+        Conversion{u"a\xD800'\xDC00", u"а\xD800ь\xDC00", "lone surrogates pass"}));
 
 // The alphabet makes sequences, near-misses and overlaps likely, and mixes in every kind of
 // unit that must pass through untouched.
-const std::u16string collisionAlphabet =
-    u"SshcCEeyYouazZ'\"'\"hhhh жЩ09\n\xD83D\xDE00\xD800\xDC00" + std::u16string(1, u'\0');
-const std::u16string noLetterAlphabet = u"'\"09 .,\nжЩ\xD83D\xDE00\xDFFF" + std::u16string(1, u'\0');
+const std::u16string collisionAlphabet
+    = u"SshcCEeyYouazZ'\"'\"hhhh жЩ09\n\xD83D\xDE00\xD800\xDC00" + std::u16string(1, u'\0');
+const std::u16string noLetterAlphabet
+    = u"'\"09 .,\nжЩ\xD83D\xDE00\xDFFF" + std::u16string(1, u'\0');
 
 // Long texts of these take the block conversion: all ASCII, so that its blocks take the pair
 // table; then the same with a few units outside ASCII (about four blocks of sixteen in ten hold
@@ -102,7 +97,8 @@ const std::u16string sparseNonAsciiAlphabet = [] {
     return alphabet + u"жé\xD83D\xDE00\xFFFF\x8000" + std::u16string(1, u'\0');
 }();
 
-std::u16string randomText(std::mt19937_64 &rng, const std::u16string &alphabet, std::size_t maxLength)
+std::u16string randomText(
+    std::mt19937_64 &rng, const std::u16string &alphabet, std::size_t maxLength)
 {
     std::uniform_int_distribution<std::size_t> length(0, maxLength);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -126,7 +122,7 @@ struct RandomCase {
     int count;
 };
 
-class RandomTexts : public ::testing::TestWithParam<RandomCase> {};
+class RandomTexts : public ::testing::TestWithParam<RandomCase> { };
 
 TEST_P(RandomTexts, EngineEqualsLiteralStepsAndNeverGrows)
 {
@@ -143,12 +139,12 @@ TEST_P(RandomTexts, EngineEqualsLiteralStepsAndNeverGrows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeded, RandomTexts, ::testing::Values(
-    RandomCase{"ShortCollisions", &collisionAlphabet, 12, 20000},
-    RandomCase{"LongCollisions", &collisionAlphabet, 2000, 300},
-    RandomCase{"NoAsciiLetter", &noLetterAlphabet, 40, 2000},
-    RandomCase{"LongAscii", &blockAlphabet, 6000, 150},
-    RandomCase{"LongSparseNonAscii", &sparseNonAsciiAlphabet, 6000, 150}),
+INSTANTIATE_TEST_SUITE_P(Seeded, RandomTexts,
+    ::testing::Values(RandomCase{"ShortCollisions", &collisionAlphabet, 12, 20000},
+        RandomCase{"LongCollisions", &collisionAlphabet, 2000, 300},
+        RandomCase{"NoAsciiLetter", &noLetterAlphabet, 40, 2000},
+        RandomCase{"LongAscii", &blockAlphabet, 6000, 150},
+        RandomCase{"LongSparseNonAscii", &sparseNonAsciiAlphabet, 6000, 150}),
     [](const auto &info) { return std::string(info.param.name); });
 
 using zorvala::detail::chunkUnits;
@@ -172,9 +168,12 @@ struct Edge {
     std::size_t at;
 };
 
-void PrintTo(const Edge &edge, std::ostream *os) { *os << edge.name; }
+void PrintTo(const Edge &edge, std::ostream *os)
+{
+    *os << edge.name;
+}
 
-class SequenceAcrossEdge : public ::testing::TestWithParam<Edge> {};
+class SequenceAcrossEdge : public ::testing::TestWithParam<Edge> { };
 
 TEST_P(SequenceAcrossEdge, EverySequenceAtEveryOffsetEqualsLiteralSteps)
 {
@@ -193,12 +192,10 @@ TEST_P(SequenceAcrossEdge, EverySequenceAtEveryOffsetEqualsLiteralSteps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockConversion, SequenceAcrossEdge, ::testing::Values(
-    Edge{"FirstBlockEdge", 16},
-    Edge{"LastBlockOfFirstChunk", chunkUnits - 16},
-    Edge{"FirstChunkEdge", chunkUnits},
-    Edge{"SecondChunkEdge", 2 * chunkUnits},
-    Edge{"EndOfTheBlocks", 3 * chunkUnits}),
+INSTANTIATE_TEST_SUITE_P(BlockConversion, SequenceAcrossEdge,
+    ::testing::Values(Edge{"FirstBlockEdge", 16}, Edge{"LastBlockOfFirstChunk", chunkUnits - 16},
+        Edge{"FirstChunkEdge", chunkUnits}, Edge{"SecondChunkEdge", 2 * chunkUnits},
+        Edge{"EndOfTheBlocks", 3 * chunkUnits}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct NonAsciiUnit {
@@ -206,9 +203,12 @@ struct NonAsciiUnit {
     char16_t unit;
 };
 
-void PrintTo(const NonAsciiUnit &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const NonAsciiUnit &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class NonAsciiAroundChunkEdge : public ::testing::TestWithParam<NonAsciiUnit> {};
+class NonAsciiAroundChunkEdge : public ::testing::TestWithParam<NonAsciiUnit> { };
 
 TEST_P(NonAsciiAroundChunkEdge, AtEachPositionEqualsLiteralSteps)
 {
@@ -220,13 +220,10 @@ TEST_P(NonAsciiAroundChunkEdge, AtEachPositionEqualsLiteralSteps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockConversion, NonAsciiAroundChunkEdge, ::testing::Values(
-    NonAsciiUnit{"Cyrillic", u'ж'},
-    NonAsciiUnit{"LatinOne", u'é'},
-    NonAsciiUnit{"PacksToZero", u'\x8000'},
-    NonAsciiUnit{"LoneSurrogate", u'\xD800'},
-    NonAsciiUnit{"LastUnit", u'\xFFFF'},
-    NonAsciiUnit{"Nul", u'\0'}),
+INSTANTIATE_TEST_SUITE_P(BlockConversion, NonAsciiAroundChunkEdge,
+    ::testing::Values(NonAsciiUnit{"Cyrillic", u'ж'}, NonAsciiUnit{"LatinOne", u'é'},
+        NonAsciiUnit{"PacksToZero", u'\x8000'}, NonAsciiUnit{"LoneSurrogate", u'\xD800'},
+        NonAsciiUnit{"LastUnit", u'\xFFFF'}, NonAsciiUnit{"Nul", u'\0'}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BlockConversion, LengthsAroundTheFirstChunkEqualLiteralSteps)
@@ -260,9 +257,8 @@ TEST(Tables, HoldTheirPairsInStoredOrder)
     }
 
     const std::u16string compoundLetters = u"ЁЖЩШЧЭЮЯёжщшчэъьюя";
-    const std::u16string_view compoundLatin[] = {u"Yo", u"Zh", u"Shhch", u"Shh", u"Ch",
-        u"Eh'", u"Yu", u"Ya", u"yo", u"zh", u"shhch", u"shh", u"ch", u"eh'", u"\"", u"'",
-        u"yu", u"ya"};
+    const std::u16string_view compoundLatin[] = {u"Yo", u"Zh", u"Shhch", u"Shh", u"Ch", u"Eh'",
+        u"Yu", u"Ya", u"yo", u"zh", u"shhch", u"shh", u"ch", u"eh'", u"\"", u"'", u"yu", u"ya"};
     ASSERT_EQ(engine.compoundLetters.size(), 18u);
     for (std::size_t i = 0; i < 18; ++i) {
         EXPECT_EQ(engine.compoundLetters[i].letter, compoundLetters.substr(i, 1)) << i;

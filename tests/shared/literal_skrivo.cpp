@@ -15,8 +15,8 @@ bool holdsLatinLetter(std::u16string_view text)
     narrow.reserve(text.size());
     for (char16_t unit : text)
         narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '\x7f');
-    static const std::regex letters("([a-z]+)",
-        std::regex_constants::icase | std::regex_constants::multiline);
+    static const std::regex letters(
+        "([a-z]+)", std::regex_constants::icase | std::regex_constants::multiline);
     return std::regex_search(narrow, letters);
 }
 
