@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The check of the author's web address, the one build setting of the application: an
 # absolute https address with a host and no white space, made of the characters of a URI
 # only (which also keeps it a valid C++ string literal in the generated header).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing plain text to the system clipboard, behind a small interface whose completion
 // arrives later, so the screen never waits for the platform and tests can stand in for it.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help sheet's entries: how to type the Cyrillic letters that take more than one Latin
 // key, and the two signs.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The launch request: one call asks the process-wide URL opener to open one address, outside
 // the application, and nobody waits for the answer.
 #pragma once

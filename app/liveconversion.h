@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The conversion of the Latin pane's text, kept up to date edit by edit: the work of one key
 // press grows with the edit, not with the text.
 #pragma once

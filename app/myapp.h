@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application's description: its title, locale, home screen title and colour theme.
 // Every colour that the window uses is defined here, once; QML reads them from `MyApp`.
 #pragma once

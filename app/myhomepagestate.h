@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The converter screen's state: the two text models, the live conversion that keeps the
 // Cyrillic one equal to the conversion of the Latin one, and the drawer's actions on them.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's transient notices, one at a time: a notice that arrives while another shows
 // waits its turn. The host (NoticeBar.qml) draws `text` while `shown` holds and slides the
 // bar in and out over `transitionTime`.

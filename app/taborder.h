@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where Tab goes next: the window's Tab order runs through the item tree, each item's children
 // in the order of their list, which is the order QML made them in, not always the order in
 // which they are read on screen.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keeps a text field of the window and a TextModel equal in both directions: what the user
 // does in the field goes into the model as one edit, and what code sets on the model goes
 // into the field's document as the smallest edit that turns the old text into the new one.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An observable holder of what a text field shows and edits: its text, its selection and the
 // composing region of an input method.
 #pragma once

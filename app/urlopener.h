@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening an address outside the application, through one process-wide URL opener that the
 // start-up installs for the running operating system.
 #pragma once

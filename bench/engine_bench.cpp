@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Conversion throughput on about 1 MiB of typed Russian prose, against a plain copy of the
 // same buffer, the literal reference conversion of the tests, and ICU's rule-based
 // transliterator running the same scheme.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Key-press latency against the size of the left text, from window_bench --data.
 #
 # usage: gnuplot -e "data='keypress-latency.tsv'; output='keypress-latency.png'" keypress-latency.gp

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes Russian prose back into the Latin typing scheme, as a user of the app would type it.
 
 usage: make_corpus.py FORTUNE_DIR OUTPUT [BYTES]

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Prints each benchmark's median time as a ratio to a baseline from the same run.
 
 usage: ratios.py RESULTS.json BASELINE [NAME ...]

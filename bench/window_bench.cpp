@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Key-press latency and peak memory of the real window: the app, the same window with the
 // conversion switched off (the toolkit's own cost of typing into that text), and the naive
 // path that converts the whole text and sets the whole right pane anew on every key.

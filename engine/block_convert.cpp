@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The SSE2 conversion of long texts. It gives the same text as convertOnePass, which it hands
 // the last units of the text to, and which stays the whole conversion where SSE2 is missing.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine's letter tables, the compile-time checks on them, and the conversion routines that
 // skrivo.cpp and block_convert.cpp share. Internal to the engine: the public API is skrivo.h.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Latin-to-Cyrillic conversion: the letter tables and the conversion of a whole text.
 // Standard library only, so the engine builds and tests without any toolkit.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the fuzz target without libFuzzer, once over each input: every file named on the
 // command line, and every file under a directory named there, in path order. ctest runs it
 // over the seed corpus in every build without libFuzzer; it also replays a crash input that

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: the engine against the literal reference conversion, on arbitrary UTF-16.
 //
 // The first byte of an input picks how the remaining bytes become a text:

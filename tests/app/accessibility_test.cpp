@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window as a screen reader and a keyboard user meet it: every control in the
 // accessibility tree with a Spanish name and its role, Tab through the controls in reading
 // order with the focus shown, and the drawer and the help sheet used with keys alone.

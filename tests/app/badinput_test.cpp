@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hostile pastes in the real window: a huge text, broken UTF-16, one enormous paragraph and
 // right-to-left scripts. Each arrives whole, nothing crashes, the panes keep their invariant,
 // and the window still takes the next key press. The time of each step is printed (no step

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For tests: what the process writes to its diagnostic output (qDebug, qWarning, ...) while
 // a capture is alive, line by line, instead of the usual output.
 #pragma once

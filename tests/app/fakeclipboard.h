@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A clipboard for tests: it keeps every text it is given and answers each write later, as
 // the platform does, with the answer it is set to give; or, while holding, only when told.
 #pragma once

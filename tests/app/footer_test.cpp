@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The footer bar in the real window: its texts and layout, taps and keys on the link, and a
 // click that goes all the way to the desktop's xdg-open.
 #include <QAccessible>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help button and the help sheet in the real window: what the sheet shows, how its strip
 // fits or scrolls, the ways it closes, and its entries checked against the engine.
 #include <QAccessible>

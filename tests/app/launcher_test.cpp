@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The launch request behind the footer link, the footer's texts, and the check of the
 // author's address when the build is configured. No window needed.
 #include <QGuiApplication>

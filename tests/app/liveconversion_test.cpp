@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The conversion kept up to date edit by edit: the text models' edits, the conversion of the
 // parts around an edit, and the screen state's live conversion, each against converting and
 // setting the whole text (what the screen did before it converted edit by edit).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Long texts in the real window: edits anywhere keep both panes whole, and the panes, which
 // draw a long text only where it is visible, show it wherever they are scrolled to.
 #include <QClipboard>

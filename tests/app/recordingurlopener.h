@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For tests: a URL opener that records every request and answers as it is told to, later,
 // the way a real opener answers; and the installation of an opener for one test's length.
 #pragma once

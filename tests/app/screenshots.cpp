@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the README's and the metainfo's screenshots of the real window: empty, with text, with
 // the drawer open and with the help sheet open. ./dev screenshot runs it under Xvfb:
 //

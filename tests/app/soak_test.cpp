@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long run of seeded random edits of the Latin pane in the real window. After every edit
 // both panes show their models and the Cyrillic pane shows the conversion of the Latin one;
 // at the end the process holds no more memory than a bounded margin over the start.

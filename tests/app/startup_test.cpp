@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real executable, started as a user starts it, with an opener that throws during the
 // start-up registration: one diagnostic line, then a window that works (typing converts, the
 // panes copy, the footer link's request fails on the opener that is left and nothing else

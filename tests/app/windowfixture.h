@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application's real window, loaded the way the executable loads it, with ways to reach
 // its panes and drive it with input events.
 #pragma once

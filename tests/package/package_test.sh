@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The built Debian package, from the outside: its control fields and files, its desktop entry
 # and metainfo as installed, and its window started from a scratch root (dpkg -x) with the
 # system's toolkit only, in a clean environment, under a headless X server of its own.

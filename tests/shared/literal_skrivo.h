@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A plain, literal reference conversion: regular-expression test, one whole-text replacement
 // pass per multi-letter sequence, then a map lookup per code unit. Slow on purpose; the
 // engine's one-pass conversion is checked against it.
