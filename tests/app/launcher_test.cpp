@@ -16,6 +16,7 @@
 #include "footer.h"
 #include "launcher.h"
 #include "recordingurlopener.h"
+#include "testmain.h"
 
 using namespace zorvala;
 using zorvala::testing::DiagnosticCapture;
@@ -267,17 +268,8 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    LaunchRequestTest launchRequest;
-    FooterTest footer;
-    AuthorSiteAddressTest authorSiteAddress;
-    int failures = 0;
-    for (QObject *test :
-        std::initializer_list<QObject *>{&launchRequest, &footer, &authorSiteAddress})
-        failures += QTest::qExec(test, argc, argv);
-    return failures == 0 ? 0 : 1;
-}
+ZORVALA_TEST(LaunchRequestTest);
+ZORVALA_TEST(FooterTest);
+ZORVALA_TEST(AuthorSiteAddressTest);
 
 #include "launcher_test.moc"

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "authorsite.h"
-#include "windowfixture.h"
+#include "testmain.h"
 
 namespace {
 
@@ -194,10 +194,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    StartupTest startup;
-    return zorvala::testing::runWindowTests(argc, argv, {&startup});
-}
+ZORVALA_TEST(StartupTest);
 
 #include "startup_test.moc"
