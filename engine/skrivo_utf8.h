@@ -36,10 +36,11 @@ public:
     static constexpr std::size_t heldBytes = 4;
 
     // How much room convert() or finish() needs at `out` for a piece of `size` bytes: each
-    // input byte, the held ones included, gives at most two, plus two bytes of scratch room.
+    // input byte, the held ones included, gives at most two, plus scratch room that the block
+    // conversion writes past its output.
     [[nodiscard]] static constexpr std::size_t outputBound(std::size_t size) noexcept
     {
-        return 2 * (size + heldBytes) + 2;
+        return 2 * (size + heldBytes) + 32;
     }
 
     // Converts the next piece of the text, starting at `out` (room for outputBound(size)

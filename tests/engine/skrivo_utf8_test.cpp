@@ -13,6 +13,7 @@
 
 #include "skrivo.h"
 #include "skrivo_utf8.h"
+#include "utf8_paths.h"
 #include "utf8_text.h"
 
 namespace {
@@ -51,6 +52,21 @@ std::string convertInPiecesOf(std::string_view text, std::size_t pieceSize)
     for (std::size_t cut = pieceSize; cut < text.size(); cut += pieceSize)
         cuts.push_back(cut);
     return convertInPieces(text, cuts);
+}
+
+using zorvala::detail::Utf8Path;
+
+// Runs `check` once for every way through long texts that this processor has, forcing each.
+template <typename Check> void onEveryPath(Check check)
+{
+    const Utf8Path chosen = zorvala::detail::utf8Path();
+    for (const Utf8Path path : {Utf8Path::Scalar, Utf8Path::Ssse3, Utf8Path::Avx2}) {
+        if (!zorvala::detail::setUtf8Path(path))
+            continue;
+        SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)));
+        check();
+    }
+    zorvala::detail::setUtf8Path(chosen);
 }
 
 std::string bytes(std::u16string_view units)
@@ -151,34 +167,38 @@ TEST(Utf8Conversion, RandomWellFormedTextsEqualTheLiteralStepsThroughUtf16)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE("replay with ZORVALA_TEST_SEED=" + std::to_string(seed));
-    std::mt19937_64 rng(seed);
     const Skrivo tables;
-    for (int i = 0; i < 5000; ++i) {
-        const std::string text = randomText(rng, validPieces, i < 4000 ? 14 : 600);
-        const std::string expected = literalUnSkrivoUtf8(tables, text);
-        ASSERT_EQ(unSkrivoUtf8(text), expected) << "text #" << i;
-        if (zorvala::findAsciiLetter(text) != std::string_view::npos) {
-            ASSERT_EQ(convertInPieces(text, randomCuts(rng, text.size())), expected)
-                << "text #" << i;
+    onEveryPath([&] {
+        std::mt19937_64 rng(seed);
+        for (int i = 0; i < 5000; ++i) {
+            const std::string text = randomText(rng, validPieces, i < 4000 ? 14 : 600);
+            const std::string expected = literalUnSkrivoUtf8(tables, text);
+            ASSERT_EQ(unSkrivoUtf8(text), expected) << "text #" << i;
+            if (zorvala::findAsciiLetter(text) != std::string_view::npos) {
+                ASSERT_EQ(convertInPieces(text, randomCuts(rng, text.size())), expected)
+                    << "text #" << i;
+            }
         }
-    }
+    });
 }
 
 TEST(Utf8Conversion, RandomBytesPassThroughAroundTheConvertedLetters)
 {
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE("replay with ZORVALA_TEST_SEED=" + std::to_string(seed));
-    std::mt19937_64 rng(seed);
     const Skrivo tables;
-    for (int i = 0; i < 5000; ++i) {
-        const std::string text = randomText(rng, bytePieces, i < 4000 ? 14 : 600);
-        const std::string expected = literalUnSkrivoBytes(tables, text);
-        ASSERT_EQ(unSkrivoUtf8(text), expected) << "text #" << i;
-        if (zorvala::findAsciiLetter(text) != std::string_view::npos) {
-            ASSERT_EQ(convertInPieces(text, randomCuts(rng, text.size())), expected)
-                << "text #" << i;
+    onEveryPath([&] {
+        std::mt19937_64 rng(seed);
+        for (int i = 0; i < 5000; ++i) {
+            const std::string text = randomText(rng, bytePieces, i < 4000 ? 14 : 600);
+            const std::string expected = literalUnSkrivoBytes(tables, text);
+            ASSERT_EQ(unSkrivoUtf8(text), expected) << "text #" << i;
+            if (zorvala::findAsciiLetter(text) != std::string_view::npos) {
+                ASSERT_EQ(convertInPieces(text, randomCuts(rng, text.size())), expected)
+                    << "text #" << i;
+            }
         }
-    }
+    });
 }
 
 // Every sequence, preceded and followed by bytes that could join it, cut once at every offset
@@ -197,6 +217,30 @@ TEST(Utf8Conversion, EverySequenceCutAtEveryByteEqualsTheLiteralSteps)
             }
         }
     }
+}
+
+// The block conversions take 16 or 32 positions at a time and hand a sequence longer than two
+// bytes to the one-by-one step: every sequence at every position of the first blocks, amid
+// bytes that join sequences, bytes that pass, and two-byte letters, on every path.
+TEST(Utf8Conversion, EverySequenceAtEveryPositionOfTheBlocksEqualsTheLiteralSteps)
+{
+    const Skrivo tables;
+    onEveryPath([&] {
+        for (const zorvala::LetterPair &row : tables.compoundLetters) {
+            for (const std::string filler : {"o", "h", "ya", "\xD0\x96", "sh", "Eh", " "}) {
+                std::string text;
+                while (text.size() < 120)
+                    text += filler;
+                for (std::size_t at = 0; at < 72; ++at) {
+                    std::string placed = text;
+                    placed.replace(at, row.latin.size(), bytes(row.latin));
+                    ASSERT_EQ(unSkrivoUtf8(placed), literalUnSkrivoBytes(tables, placed))
+                        << "sequence #" << (&row - tables.compoundLetters.data()) << " at " << at
+                        << " amid '" << filler << "'";
+                }
+            }
+        }
+    });
 }
 
 TEST(Utf8Conversion, FindsTheFirstAsciiLetter)
