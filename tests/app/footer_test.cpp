@@ -408,7 +408,7 @@ private slots:
 
         AppWindow app;
         QVERIFY(app.isReady());
-        InstalledOpener<DesktopUrlOpener> opener;
+        InstalledOpener<XdgOpenUrlOpener> opener;
         app.click(link(app));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 20000);
         QFile result(recorded);

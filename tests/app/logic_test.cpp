@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "application.h"
 #include "diagnosticcapture.h"
 #include "liveconversion.h"
 #include "myapp.h"
@@ -319,7 +320,7 @@ private slots:
         QVERIFY(registry.isRunningOn(OperatingSystem::Linux));
         QVERIFY(!registry.isRunningOn(OperatingSystem::Android));
         QVERIFY(!registry.isRunningOn(OperatingSystem::Windows));
-        QVERIFY(dynamic_cast<DesktopUrlOpener *>(registry.plugins[2].create().get()));
+        QVERIFY(dynamic_cast<XdgOpenUrlOpener *>(registry.plugins[2].create().get()));
     }
 };
 
@@ -359,7 +360,7 @@ private slots:
     void theLocaleIsEnglishWhateverTheSystemSays()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        MyApp::applyToApplication();
+        prepareApplication();
         QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zorvala Cirílico"));
     }
