@@ -159,6 +159,64 @@ constexpr std::array<Emission, 256> singleEmissions = [] {
     return table;
 }();
 
+// Every letter is U+0401 to U+047F, so that its offset from U+0400 fits in seven bits and is
+// never 0, and its two UTF-8 bytes are 0xD0 or 0xD1 and 0x80 | (offset & 0x3F).
+constexpr std::uint8_t letterCode(Emission e)
+{
+    if (lengthOf(e) != 2)
+        return 0;
+    const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
+    return static_cast<std::uint8_t>(letter - 0x400);
+}
+
+constexpr bool lettersHaveSmallCodes()
+{
+    for (std::size_t byte = 0; byte < 0x80; ++byte) {
+        for (std::size_t second = 0; second < 256; ++second) {
+            const Emission e
+                = pairEmission(static_cast<std::uint8_t>(byte), static_cast<std::uint8_t>(second));
+            if (e == undecided || lengthOf(e) == 1)
+                continue;
+            const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
+            if (letter <= 0x400 || letter >= 0x480)
+                return false;
+        }
+    }
+    return true;
+}
+
+static_assert(lettersHaveSmallCodes());
+
+// The pair code of a pair that begins a sequence of three or more bytes.
+constexpr std::uint8_t pairUndecided = 0xFF;
+
+// The pairs of bytes that the one-by-one loop reads from its pair table (pairEmission differs
+// from the first byte's unitEmission): the two-byte sequences, and the first two bytes of the
+// longer ones.
+struct KnownPairs {
+    std::array<std::uint8_t, 16> first{}, second{}, code{};
+    std::size_t count = 0;
+};
+
+constexpr KnownPairs knownPairs = [] {
+    KnownPairs pairs;
+    for (std::size_t byte = 0; byte < 0x80; ++byte) {
+        const auto first = static_cast<std::uint8_t>(byte);
+        for (std::size_t next = 0; next < 256; ++next) {
+            const auto second = static_cast<std::uint8_t>(next);
+            const Emission e = pairEmission(first, second);
+            if (e == unitEmission(first))
+                continue;
+            // A block holds sixteen slots; more pairs than that would need a wider table.
+            pairs.first.at(pairs.count) = first;
+            pairs.second[pairs.count] = second;
+            pairs.code[pairs.count] = e == undecided ? pairUndecided : letterCode(e);
+            ++pairs.count;
+        }
+    }
+    return pairs;
+}();
+
 // The bytes that begin a sequence of two or more, each with a row of pairDeltas (row 0, all
 // zero, belongs to every other byte).
 struct PairRows {
@@ -168,14 +226,10 @@ struct PairRows {
 
 constexpr PairRows pairRows = [] {
     PairRows rows;
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        const auto first = static_cast<std::uint8_t>(byte);
-        for (std::size_t second = 0; second < 256; ++second) {
-            if (pairEmission(first, static_cast<std::uint8_t>(second)) != singleEmissions[byte]) {
-                rows.rowOf[byte] = static_cast<std::uint8_t>(rows.count++);
-                break;
-            }
-        }
+    for (std::size_t i = 0; i < knownPairs.count; ++i) {
+        std::uint8_t &row = rows.rowOf[knownPairs.first[i]];
+        if (row == 0)
+            row = static_cast<std::uint8_t>(rows.count++);
     }
     return rows;
 }();
@@ -224,63 +278,6 @@ struct Progress {
 // emits one or two bytes; a table of shuffles per eight positions lays them out. A pair that
 // begins a longer sequence ends the block before it; the one-by-one conversion takes that
 // position, and the next block starts behind its sequence.
-
-// Every letter is U+0401 to U+047F, so that its offset from U+0400 fits in seven bits and is
-// never 0, and its two UTF-8 bytes are 0xD0 or 0xD1 and 0x80 | (offset & 0x3F).
-constexpr std::uint8_t letterCode(Emission e)
-{
-    if (lengthOf(e) != 2)
-        return 0;
-    const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
-    return static_cast<std::uint8_t>(letter - 0x400);
-}
-
-constexpr bool lettersHaveSmallCodes()
-{
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        for (std::size_t second = 0; second < 256; ++second) {
-            const Emission e
-                = pairEmission(static_cast<std::uint8_t>(byte), static_cast<std::uint8_t>(second));
-            if (e == undecided || lengthOf(e) == 1)
-                continue;
-            const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
-            if (letter <= 0x400 || letter >= 0x480)
-                return false;
-        }
-    }
-    return true;
-}
-
-static_assert(lettersHaveSmallCodes());
-
-constexpr std::uint8_t pairUndecided = 0xFF;
-
-// The pairs of bytes that the one-by-one loop reads from its pair table (pairEmission differs
-// from the first byte's unitEmission): the two-byte sequences, and the first two bytes of the
-// longer ones.
-struct KnownPairs {
-    std::array<std::uint8_t, 16> first{}, second{}, code{};
-    std::size_t count = 0;
-};
-
-constexpr KnownPairs knownPairs = [] {
-    KnownPairs pairs;
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        const auto first = static_cast<std::uint8_t>(byte);
-        for (std::size_t next = 0; next < 256; ++next) {
-            const auto second = static_cast<std::uint8_t>(next);
-            const Emission e = pairEmission(first, second);
-            if (e == unitEmission(first))
-                continue;
-            // A block holds sixteen slots; more pairs than that would need a wider table.
-            pairs.first.at(pairs.count) = first;
-            pairs.second[pairs.count] = second;
-            pairs.code[pairs.count] = e == undecided ? pairUndecided : letterCode(e);
-            ++pairs.count;
-        }
-    }
-    return pairs;
-}();
 
 // The block conversion lets a two-byte sequence's second position emit the trail byte and never
 // asks whether that position begins a pair itself: no second byte of a pair is a first byte.
