@@ -171,18 +171,10 @@ constexpr std::uint8_t letterCode(Emission e)
 
 constexpr bool lettersHaveSmallCodes()
 {
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        for (std::size_t second = 0; second < 256; ++second) {
-            const Emission e
-                = pairEmission(static_cast<std::uint8_t>(byte), static_cast<std::uint8_t>(second));
-            if (e == undecided || lengthOf(e) == 1)
-                continue;
-            const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
-            if (letter <= 0x400 || letter >= 0x480)
-                return false;
-        }
-    }
-    return true;
+    const auto small
+        = [](const LetterPair &row) { return row.letter[0] > 0x400 && row.letter[0] < 0x480; };
+    return std::all_of(detail::simpleTable.begin(), detail::simpleTable.end(), small)
+        && std::all_of(compoundTable.begin(), compoundTable.end(), small);
 }
 
 static_assert(lettersHaveSmallCodes());
@@ -192,7 +184,7 @@ constexpr std::uint8_t pairUndecided = 0xFF;
 
 // The pairs of bytes that the one-by-one loop reads from its pair table (pairEmission differs
 // from the first byte's unitEmission): the two-byte sequences, and the first two bytes of the
-// longer ones.
+// longer ones. A pair can differ only if it is the start of some sequence.
 struct KnownPairs {
     std::array<std::uint8_t, 16> first{}, second{}, code{};
     std::size_t count = 0;
@@ -200,19 +192,22 @@ struct KnownPairs {
 
 constexpr KnownPairs knownPairs = [] {
     KnownPairs pairs;
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        const auto first = static_cast<std::uint8_t>(byte);
-        for (std::size_t next = 0; next < 256; ++next) {
-            const auto second = static_cast<std::uint8_t>(next);
-            const Emission e = pairEmission(first, second);
-            if (e == unitEmission(first))
-                continue;
-            // A block holds sixteen slots; more pairs than that would need a wider table.
-            pairs.first.at(pairs.count) = first;
-            pairs.second[pairs.count] = second;
-            pairs.code[pairs.count] = e == undecided ? pairUndecided : letterCode(e);
-            ++pairs.count;
-        }
+    for (const LetterPair &row : compoundTable) {
+        if (row.latin.size() < 2)
+            continue;
+        const auto first = static_cast<std::uint8_t>(row.latin[0]);
+        const auto second = static_cast<std::uint8_t>(row.latin[1]);
+        const Emission e = pairEmission(first, second);
+        bool known = e == unitEmission(first);
+        for (std::size_t i = 0; i < pairs.count; ++i)
+            known = known || (pairs.first[i] == first && pairs.second[i] == second);
+        if (known)
+            continue;
+        // A block holds sixteen slots; more pairs than that would need a wider table.
+        pairs.first.at(pairs.count) = first;
+        pairs.second[pairs.count] = second;
+        pairs.code[pairs.count] = e == undecided ? pairUndecided : letterCode(e);
+        ++pairs.count;
     }
     return pairs;
 }();
@@ -402,8 +397,12 @@ Progress noBlocks(const char *, std::size_t, std::size_t pos, char *out)
 
 #ifdef ZORVALA_UTF8_BLOCKS
 
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#endif
 
 // SSSE3: sixteen bytes a register.
 struct Ssse3 {
@@ -456,10 +455,18 @@ using V = Ssse3;
 #include "utf8_block_loop.inc"
 } // namespace ssse3
 
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 // AVX2: thirty-two bytes a register, in two lanes of sixteen that shuffles, unpacking and
 // packing keep apart.
@@ -525,7 +532,11 @@ using V = Avx2;
 #include "utf8_block_loop.inc"
 } // namespace avx2
 
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif
 
