@@ -81,11 +81,7 @@ private:
     Clipboard *m_clipboard = &Clipboard::system();
     bool m_started = false;
     Conversion m_conversion = Conversion::Live;
-    // What the Cyrillic text was last made from, and the revisions of both texts then: while
-    // they stand, the next edit of the Latin text converts only the part around it.
     LiveConversion m_liveConversion;
-    quint64 m_convertedLatinRevision = 0;
-    quint64 m_convertedCyrillicRevision = 0;
 };
 
 } // namespace zorvala
