@@ -18,6 +18,7 @@
 
 #include "liveconversion.h"
 #include "myhomepagestate.h"
+#include "testmain.h"
 #include "textmodel.h"
 
 using namespace zorvala;
@@ -266,15 +267,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    int failures = 0;
-    TextModelEditTest edits;
-    failures += QTest::qExec(&edits, argc, argv);
-    LiveScreenTest screen;
-    failures += QTest::qExec(&screen, argc, argv);
-    return failures == 0 ? 0 : 1;
-}
+ZORVALA_TEST(TextModelEditTest);
+ZORVALA_TEST(LiveScreenTest);
 
 #include "liveconversion_test.moc"
