@@ -24,17 +24,8 @@ void MyHomePageState::start()
 
 void MyHomePageState::onLatinChanged()
 {
-    switch (m_conversion) {
-    case Conversion::Live:
+    if (!m_conversionPaused)
         transliterate();
-        break;
-    case Conversion::Off:
-        break;
-    case Conversion::WholeText:
-        m_cyrillicText.setText(QString());
-        m_cyrillicText.setText(convertLatinText(m_latinText.text()));
-        break;
-    }
 }
 
 void MyHomePageState::transliterate()

@@ -236,34 +236,22 @@ private slots:
         }
     }
 
-    // A conversion that missed changes (switched off, or a Cyrillic text written by someone
-    // else) is made whole again by the next change.
+    // A conversion that missed changes (paused, or a Cyrillic text written by someone else)
+    // is made whole again by the next change.
     void convertsWholeAfterMissedChanges()
     {
         MyHomePageState state;
         state.start();
         state.latinText()->setText(QStringLiteral("privet"));
-        state.setConversion(MyHomePageState::Conversion::Off);
+        state.setConversionPaused(true);
         state.latinText()->replace(6, 0, u" mir", {}, {});
         QCOMPARE(state.cyrillicText()->text(), QStringLiteral("привет"));
-        state.setConversion(MyHomePageState::Conversion::Live);
+        state.setConversionPaused(false);
         state.latinText()->replace(10, 0, u"!", {}, {});
         QCOMPARE(state.cyrillicText()->text(), QStringLiteral("привет мир!"));
         state.cyrillicText()->setText(QStringLiteral("x"));
         state.latinText()->replace(0, 0, u"Yo ", {}, {});
         QCOMPARE(state.cyrillicText()->text(), QStringLiteral("Ё привет мир!"));
-    }
-
-    void theWholeTextWaySetsTheWholeConversion()
-    {
-        MyHomePageState state;
-        state.start();
-        state.setConversion(MyHomePageState::Conversion::WholeText);
-        QSignalSpy changed(state.cyrillicText(), &TextModel::changed);
-        state.latinText()->setText(QStringLiteral("da"));
-        state.latinText()->replace(2, 0, u" net", {}, {});
-        QCOMPARE(state.cyrillicText()->text(), QStringLiteral("да нет"));
-        QCOMPARE(changed.count(), 3); // emptied, then set whole, each change
     }
 };
 
