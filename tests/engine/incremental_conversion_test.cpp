@@ -14,6 +14,7 @@
 
 #include "incremental_conversion.h"
 #include "literal_skrivo.h"
+#include "random_text.h"
 #include "skrivo.h"
 
 namespace {
@@ -21,13 +22,8 @@ namespace {
 using zorvala::IncrementalConversion;
 using zorvala::Skrivo;
 using zorvala::testing::literalUnSkrivo;
-
-std::uint64_t testSeed()
-{
-    if (const char *fixed = std::getenv("ZORVALA_TEST_SEED"))
-        return std::strtoull(fixed, nullptr, 10);
-    return std::random_device{}();
-}
+using zorvala::testing::randomText;
+using zorvala::testing::testSeed;
 
 std::u16string literal(std::u16string_view text)
 {
@@ -124,17 +120,6 @@ TEST(IncrementalConversion, AnEditThatDoesNotFitConvertsTheWholeText)
 const std::u16string sequenceAlphabet = u"SshcCEeyYouaZz'\"hh жЩ09\n\xD83D\xDE00";
 // No ASCII letter but the last: texts go without one for long spells, then gain one.
 const std::u16string letterlessAlphabet = u"'\"09 .,\nжЩ'\"09 .,\nжЩa";
-
-std::u16string randomText(
-    std::mt19937_64 &rng, const std::u16string &alphabet, std::size_t maxLength)
-{
-    std::uniform_int_distribution<std::size_t> length(0, maxLength);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::u16string text(length(rng), u' ');
-    for (char16_t &unit : text)
-        unit = alphabet[pick(rng)];
-    return text;
-}
 
 struct RandomEdit {
     std::size_t position;
