@@ -13,10 +13,13 @@ HelpEntries::HelpEntries(QObject *parent)
 
 QStringList HelpEntries::entries()
 {
+    const auto fromEngine = [](std::u16string_view text) {
+        return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    };
     QStringList list;
-    list.reserve(qsizetype(helpEntries.size()));
-    for (std::u16string_view entry : helpEntries)
-        list << QString::fromUtf16(entry.data(), qsizetype(entry.size()));
+    list.reserve(qsizetype(helpRows.size()));
+    for (const LetterPair &row : helpRows)
+        list << fromEngine(row.letter) + QStringLiteral(": ") + fromEngine(row.latin);
     return list;
 }
 

@@ -10,29 +10,35 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <array>
-#include <string_view>
+#include <cstddef>
+
+#include "skrivo.h"
 
 namespace zorvala {
 
-// One line per letter: the Cyrillic letter, a colon, one space, and the Latin sequence the
-// engine turns into that letter. The upper-case sequences in the engine's table order, then
-// the two signs, which exist in lower case only. Written out rather than read from the
-// engine's tables, so the help tests check the two against each other.
-inline constexpr std::array<std::u16string_view, 10> helpEntries{
-    u"Ё: Yo",
-    u"Ж: Zh",
-    u"Щ: Shhch",
-    u"Ш: Shh",
-    u"Ч: Ch",
-    u"Э: Eh'",
-    u"Ю: Yu",
-    u"Я: Ya",
-    u"ъ: \"",
-    u"ь: '",
-};
+// The rows of the engine's compound table that the sheet lists, in table order: the ones
+// typed with an upper-case letter, and the two signs, whose sequences hold no letter and which
+// exist in lower case only. The lower-case rows are the same letters' small forms.
+constexpr bool listedOnHelpSheet(const LetterPair &row)
+{
+    const char16_t first = row.latin.front();
+    return first < u'a' || first > u'z';
+}
 
-// `helpEntries` for the sheet's strip.
+inline constexpr std::size_t helpEntryCount = static_cast<std::size_t>(
+    std::count_if(compoundLetterTable.begin(), compoundLetterTable.end(), listedOnHelpSheet));
+
+inline constexpr std::array<LetterPair, helpEntryCount> helpRows = [] {
+    std::array<LetterPair, helpEntryCount> rows{};
+    std::copy_if(
+        compoundLetterTable.begin(), compoundLetterTable.end(), rows.begin(), listedOnHelpSheet);
+    return rows;
+}();
+
+// The sheet's strip: one line per row of `helpRows`, the Cyrillic letter, a colon, one space
+// and the Latin sequence that the engine turns into that letter.
 class HelpEntries : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -24,36 +24,13 @@ void MyHomePageState::start()
 
 void MyHomePageState::onLatinChanged()
 {
-    switch (m_conversion) {
-    case Conversion::Live:
+    if (!m_conversionPaused)
         transliterate();
-        break;
-    case Conversion::Off:
-        break;
-    case Conversion::WholeText:
-        m_cyrillicText.setText(QString());
-        m_cyrillicText.setText(convertLatinText(m_latinText.text()));
-        break;
-    }
 }
 
 void MyHomePageState::transliterate()
 {
-    const quint64 latinRevision = m_latinText.textRevision();
-    const bool inStep = m_cyrillicText.textRevision() == m_convertedCyrillicRevision;
-    const TextEdit *edit = m_latinText.edit();
-    if (inStep && latinRevision == m_convertedLatinRevision) {
-        // The same text, so the same conversion: setting it again clears the selection only.
-        m_cyrillicText.setSelection({}, {});
-    } else if (inStep && edit && latinRevision == m_convertedLatinRevision + 1) {
-        const Replacement replacement = m_liveConversion.update(m_latinText.text(), *edit);
-        m_cyrillicText.replace(
-            replacement.position, replacement.removed, replacement.inserted, {}, {});
-    } else {
-        m_cyrillicText.setText(m_liveConversion.reset(m_latinText.text()));
-    }
-    m_convertedLatinRevision = m_latinText.textRevision();
-    m_convertedCyrillicRevision = m_cyrillicText.textRevision();
+    m_liveConversion.update(m_latinText, m_cyrillicText);
 }
 
 void MyHomePageState::eraseText()

@@ -41,20 +41,15 @@ public:
     void start();
 
     // Makes the Cyrillic text the conversion of the whole Latin text, as setting it whole
-    // would: the selection and composing region of the Cyrillic text are cleared. Run for a
-    // change of the Latin text, it converts again only the part that the change can alter
-    // and replaces only that part of the Cyrillic text.
+    // would: the selection and composing region of the Cyrillic text are cleared. Run for an
+    // edit of the Latin text, it converts again only the part around the edit and replaces
+    // only that part of the Cyrillic text.
     Q_INVOKABLE void transliterate();
 
-    // For benchmarks and tests: what a change of the Latin text does to the Cyrillic one.
-    // The window never changes it.
-    enum class Conversion {
-        Live, // transliterate(), the screen's own conversion
-        Off, // nothing: the Cyrillic text keeps what it holds
-        WholeText, // the whole text converted, and the Cyrillic text emptied and set whole
-    };
-    Conversion conversion() const { return m_conversion; }
-    void setConversion(Conversion conversion) { m_conversion = conversion; }
+    // For tests and benchmarks: while paused, a change of the Latin text leaves the Cyrillic
+    // text as it is. The first conversion after the pause converts the whole text. The window
+    // never pauses it.
+    void setConversionPaused(bool paused) { m_conversionPaused = paused; }
 
     // Empties the Latin text, then the Cyrillic one (which the conversion has emptied by
     // then; this clears a selection left in it). In the left pane the erase can be undone.
@@ -80,12 +75,8 @@ private:
     NoticeQueue m_notices;
     Clipboard *m_clipboard = &Clipboard::system();
     bool m_started = false;
-    Conversion m_conversion = Conversion::Live;
-    // What the Cyrillic text was last made from, and the revisions of both texts then: while
-    // they stand, the next edit of the Latin text converts only the part around it.
+    bool m_conversionPaused = false;
     LiveConversion m_liveConversion;
-    quint64 m_convertedLatinRevision = 0;
-    quint64 m_convertedCyrillicRevision = 0;
 };
 
 } // namespace zorvala

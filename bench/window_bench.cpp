@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include "application.h"
+#include "liveconversion.h"
 #include "windowfixture.h"
 
 #include <algorithm>
@@ -51,9 +52,48 @@
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
-using Conversion = MyHomePageState::Conversion;
 
 namespace {
+
+// What a change of the left text does to the right one in a measurement.
+enum class Conversion {
+    Off, // nothing: the right text keeps what it holds
+    Live, // the screen's own conversion
+    WholeText, // the whole text converted, and the right text emptied and set whole
+};
+
+// The ways of one window: the screen's conversion, paused for the other two, and the naive
+// whole-text path, a listener of the left text of its own.
+class ConversionSwitch {
+public:
+    explicit ConversionSwitch(MyHomePageState &state)
+        : m_state(state)
+    {
+        state.latinText()->addListener([this] {
+            if (m_conversion != Conversion::WholeText)
+                return;
+            m_state.cyrillicText()->setText(QString());
+            m_state.cyrillicText()->setText(convertLatinText(m_state.latinText()->text()));
+        });
+    }
+
+    void set(Conversion conversion)
+    {
+        m_conversion = conversion;
+        m_state.setConversionPaused(conversion != Conversion::Live);
+    }
+
+    // Whether the right text holds the conversion of the left one, as every way but Off
+    // leaves it.
+    bool inStep() const
+    {
+        return m_state.cyrillicText()->text() == convertLatinText(m_state.latinText()->text());
+    }
+
+private:
+    MyHomePageState &m_state;
+    Conversion m_conversion = Conversion::Live;
+};
 
 // What the user types in every measurement: lower-case prose with two-letter sequences.
 constexpr char typedKeys[] = "privet, kak dela? ochen' horosho, shhuka ";
@@ -218,10 +258,10 @@ void settleFully(AppWindow &app)
 }
 
 // Puts the text into the left pane, its conversion into the right one, and the caret.
-void prepare(AppWindow &app, const QString &text, const Caret &caret)
+void prepare(AppWindow &app, ConversionSwitch &conversions, const QString &text, const Caret &caret)
 {
     MyHomePageState &state = *app.state();
-    state.setConversion(Conversion::Live);
+    conversions.set(Conversion::Live);
     state.latinText()->setText(text);
     const int position = static_cast<int>(caret.atEnd ? text.size() : text.size() / 2);
     state.latinText()->setSelection({position, position}, {});
@@ -340,6 +380,7 @@ int runLatency(const QString &textPath, const LatencyOptions &options)
     }
     app.click(app.latinArea());
     MyHomePageState &state = *app.state();
+    ConversionSwitch conversions(state);
     FrameClock clock(app);
     const auto wanted = [](const QStringList &list, const char *option) {
         return list.isEmpty() || list.contains(QLatin1String(option));
@@ -356,17 +397,23 @@ int runLatency(const QString &textPath, const LatencyOptions &options)
             const QString text = readPrefix(textPath, size.bytes);
             if (text.isEmpty())
                 return 1;
-            prepare(app, text, caret);
+            prepare(app, conversions, text, caret);
             std::vector<double> latency[wayCount];
             std::vector<double> cpu[wayCount];
             const auto time = [&](std::size_t way) {
                 const char key = typedKeys[typed++ % (sizeof typedKeys - 1)];
-                state.setConversion(ways[way].conversion);
+                conversions.set(ways[way].conversion);
                 const std::optional<KeyTimes> times = clock.type(key);
-                state.setConversion(Conversion::Live);
+                conversions.set(Conversion::Live);
                 if (!times) {
                     std::fprintf(stderr, "window_bench: no frame after a key (%s, %s)\n",
                         size.label, ways[way].name);
+                    return false;
+                }
+                if (ways[way].conversion != Conversion::Off && !conversions.inStep()) {
+                    std::fprintf(stderr,
+                        "window_bench: the right pane misses the conversion (%s, %s)\n", size.label,
+                        ways[way].name);
                     return false;
                 }
                 latency[way].push_back(times->latency);
@@ -435,7 +482,8 @@ int runMemoryChild(const QString &textPath, Conversion conversion)
     AppWindow app;
     if (!app.isReady())
         return 1;
-    app.state()->setConversion(conversion);
+    ConversionSwitch conversions(*app.state());
+    conversions.set(conversion);
     app.click(app.latinArea());
     QGuiApplication::clipboard()->setText(text);
     app.key(Qt::Key_V, Qt::ControlModifier);

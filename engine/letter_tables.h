@@ -16,31 +16,18 @@
 
 namespace zorvala::detail {
 
-// The tables keep the rows laid out as the scheme's tables list them.
-// clang-format off
-// Columns: Cyrillic letter, the ASCII letter that stands for it.
-inline constexpr std::array<LetterPair, simpleLetterCount> simpleTable{{
-    {u"А", u"A"}, {u"Б", u"B"}, {u"В", u"V"}, {u"Г", u"G"}, {u"Д", u"D"}, {u"Е", u"E"},
-    {u"З", u"Z"}, {u"И", u"I"}, {u"Й", u"J"}, {u"К", u"K"}, {u"Л", u"L"}, {u"М", u"M"},
-    {u"Н", u"N"}, {u"О", u"O"}, {u"П", u"P"}, {u"Р", u"R"}, {u"С", u"S"}, {u"Т", u"T"},
-    {u"У", u"U"}, {u"Ф", u"F"}, {u"Х", u"H"}, {u"Ц", u"C"}, {u"Ы", u"Y"},
-    {u"а", u"a"}, {u"б", u"b"}, {u"в", u"v"}, {u"г", u"g"}, {u"д", u"d"}, {u"е", u"e"},
-    {u"з", u"z"}, {u"и", u"i"}, {u"й", u"j"}, {u"к", u"k"}, {u"л", u"l"}, {u"м", u"m"},
-    {u"н", u"n"}, {u"о", u"o"}, {u"п", u"p"}, {u"р", u"r"}, {u"с", u"s"}, {u"т", u"t"},
-    {u"у", u"u"}, {u"ф", u"f"}, {u"х", u"h"}, {u"ц", u"c"}, {u"ы", u"y"},
-}};
-
-// Columns: Cyrillic letter, the Latin sequence that stands for it. Applied in this order.
-inline constexpr std::array<LetterPair, compoundLetterCount> compoundTable{{
-    {u"Ё", u"Yo"}, {u"Ж", u"Zh"}, {u"Щ", u"Shhch"}, {u"Ш", u"Shh"}, {u"Ч", u"Ch"},
-    {u"Э", u"Eh'"}, {u"Ю", u"Yu"}, {u"Я", u"Ya"},
-    {u"ё", u"yo"}, {u"ж", u"zh"}, {u"щ", u"shhch"}, {u"ш", u"shh"}, {u"ч", u"ch"},
-    {u"э", u"eh'"}, {u"ъ", u"\""}, {u"ь", u"'"}, {u"ю", u"yu"}, {u"я", u"ya"},
-}};
-// clang-format on
+// The scheme's tables under the short names the conversion routines use.
+inline constexpr const std::array<LetterPair, simpleLetterCount> &simpleTable = simpleLetterTable;
+inline constexpr const std::array<LetterPair, compoundLetterCount> &compoundTable
+    = compoundLetterTable;
 
 // The longest Latin sequence of compoundTable; the conversions look this far ahead.
-inline constexpr std::size_t longestSequence = 5;
+inline constexpr std::size_t longestSequence = [] {
+    std::size_t longest = 0;
+    for (const LetterPair &row : compoundTable)
+        longest = std::max(longest, row.latin.size());
+    return longest;
+}();
 
 constexpr bool isAsciiLetter(char16_t unit) noexcept
 {
@@ -87,9 +74,32 @@ constexpr bool innerStartsAreLaterRows()
     return true;
 }
 
+// Where two occurrences of sequences of two or more units overlap, one lies inside the other:
+// no such sequence ends with the start of another (or of itself). So the occurrences around a
+// unit never reach further than longestSequence units, and the gaps that no occurrence spans
+// (where the conversion of a text may be cut, see incremental_conversion.cpp) come at least
+// every longestSequence units.
+constexpr bool occurrencesNeverChain()
+{
+    for (const LetterPair &ending : compoundTable) {
+        for (const LetterPair &starting : compoundTable) {
+            const std::u16string_view end = ending.latin, start = starting.latin;
+            if (end.size() < 2 || start.size() < 2)
+                continue;
+            for (std::size_t overlap = 1; overlap < end.size() && overlap < start.size();
+                 ++overlap) {
+                if (end.substr(end.size() - overlap) == start.substr(0, overlap))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 static_assert(wellFormed(simpleTable, 1));
 static_assert(wellFormed(compoundTable, longestSequence));
 static_assert(innerStartsAreLaterRows());
+static_assert(occurrencesNeverChain());
 
 // What the one-pass conversion needs to know about one ASCII unit, derived from the two tables.
 struct AsciiEntry {
@@ -131,13 +141,19 @@ struct BlockProgress {
     char16_t *out;
 };
 
+// Converts `text` as a text that holds an ASCII letter, whether or not it holds one, starting at
+// `out`, which must have room for text.size() + blockOutputSlack units. Returns the end of what
+// it wrote, never more units than it read.
+char16_t *convertLetteredText(std::u16string_view text, char16_t *out) noexcept;
+
 // Converts the leading part of `text` in blocks of chunkUnits (see block_convert.cpp) and
 // returns where the one-pass conversion must carry on; without SSE2 it converts nothing. It may
 // write up to blockOutputSlack units past the converted output, so `out` must have room for
 // text.size() + blockOutputSlack units.
 BlockProgress convertBlocks(std::u16string_view text, char16_t *out) noexcept;
 
-// For tests: the unit count of one block conversion step, so that tests can place sequences
+// The unit count of one block conversion step: the block conversion works through a text in
+// steps of this many units (its stack buffers are sized by it), and the tests place sequences
 // and non-ASCII units across its edges.
 inline constexpr std::size_t chunkUnits = 1024;
 inline constexpr std::size_t blockOutputSlack = 48;

@@ -65,6 +65,12 @@ char16_t *convertOnePass(std::u16string_view text, std::size_t pos, char16_t *ou
     return out;
 }
 
+char16_t *convertLetteredText(std::u16string_view text, char16_t *out) noexcept
+{
+    const BlockProgress done = convertBlocks(text, out);
+    return convertOnePass(text, done.consumed, done.out);
+}
+
 } // namespace detail
 
 Skrivo::Skrivo() noexcept
@@ -82,8 +88,7 @@ std::u16string Skrivo::unSkrivo(std::u16string_view text) const
     // the output: one allocation (with the block conversion's scratch room at the end), trimmed
     // at the end without reallocating.
     std::u16string result(text.size() + detail::blockOutputSlack, u'\0');
-    const detail::BlockProgress done = detail::convertBlocks(text, result.data());
-    char16_t *const end = detail::convertOnePass(text, done.consumed, done.out);
+    char16_t *const end = detail::convertLetteredText(text, result.data());
     result.resize(static_cast<std::size_t>(end - result.data()));
     return result;
 }

@@ -25,6 +25,33 @@ struct LetterPair {
 inline constexpr std::size_t simpleLetterCount = 46;
 inline constexpr std::size_t compoundLetterCount = 18;
 
+// The scheme's two letter tables, which every engine holds as `simpleLetters` and
+// `compoundLetters`; known at compile time, for lists of the scheme such as a help text.
+// letter_tables.h checks them when the engine is built: every letter one unit, every
+// sequence ASCII, no letter or sequence twice, the order that the conversion relies on.
+// The rows are laid out as the scheme's tables list them.
+// clang-format off
+// Columns: Cyrillic letter, the ASCII letter that stands for it.
+inline constexpr std::array<LetterPair, simpleLetterCount> simpleLetterTable{{
+    {u"А", u"A"}, {u"Б", u"B"}, {u"В", u"V"}, {u"Г", u"G"}, {u"Д", u"D"}, {u"Е", u"E"},
+    {u"З", u"Z"}, {u"И", u"I"}, {u"Й", u"J"}, {u"К", u"K"}, {u"Л", u"L"}, {u"М", u"M"},
+    {u"Н", u"N"}, {u"О", u"O"}, {u"П", u"P"}, {u"Р", u"R"}, {u"С", u"S"}, {u"Т", u"T"},
+    {u"У", u"U"}, {u"Ф", u"F"}, {u"Х", u"H"}, {u"Ц", u"C"}, {u"Ы", u"Y"},
+    {u"а", u"a"}, {u"б", u"b"}, {u"в", u"v"}, {u"г", u"g"}, {u"д", u"d"}, {u"е", u"e"},
+    {u"з", u"z"}, {u"и", u"i"}, {u"й", u"j"}, {u"к", u"k"}, {u"л", u"l"}, {u"м", u"m"},
+    {u"н", u"n"}, {u"о", u"o"}, {u"п", u"p"}, {u"р", u"r"}, {u"с", u"s"}, {u"т", u"t"},
+    {u"у", u"u"}, {u"ф", u"f"}, {u"х", u"h"}, {u"ц", u"c"}, {u"ы", u"y"},
+}};
+
+// Columns: Cyrillic letter, the Latin sequence that stands for it. Applied in this order.
+inline constexpr std::array<LetterPair, compoundLetterCount> compoundLetterTable{{
+    {u"Ё", u"Yo"}, {u"Ж", u"Zh"}, {u"Щ", u"Shhch"}, {u"Ш", u"Shh"}, {u"Ч", u"Ch"},
+    {u"Э", u"Eh'"}, {u"Ю", u"Yu"}, {u"Я", u"Ya"},
+    {u"ё", u"yo"}, {u"ж", u"zh"}, {u"щ", u"shhch"}, {u"ш", u"shh"}, {u"ч", u"ch"},
+    {u"э", u"eh'"}, {u"ъ", u"\""}, {u"ь", u"'"}, {u"ю", u"yu"}, {u"я", u"ya"},
+}};
+// clang-format on
+
 // The converter. An engine has no state beyond its two read-only tables, so one object may
 // convert any number of texts, and separate objects never interfere.
 class Skrivo {

@@ -13,6 +13,15 @@
 //   plain entries of skrivo.dict work.
 // Every text must convert to exactly what the literal steps give, never grow, and not crash.
 //
+// The same text is then edited once and converted edit by edit: its conversion in pieces, and
+// after the edit, the pieces around it converted again, must give what the literal steps give
+// for the edited text. The input's last three bytes (of four or more) choose the edit, each
+// scaled to the text's length n:
+// - where: byte * n / 255 units in;
+// - how much goes: below 128, byte % 8 units (typing); otherwise that share of the rest;
+// - what comes: the first units of the text, as many as the third byte says, read the same way.
+// A shorter input inserts the whole text at its start.
+//
 // The UTF-8 conversion, on every path this processor has, takes the same text as UTF-8 (lone
 // surrogates as their three bytes) and must give the reference's result in UTF-8; and it takes
 // the input's own bytes, well-formed UTF-8 or not, and must give the reference's result with
@@ -29,6 +38,7 @@
 #include <string>
 #include <string_view>
 
+#include "incremental_conversion.h"
 #include "literal_skrivo.h"
 #include "skrivo.h"
 #include "skrivo_utf8.h"
@@ -72,6 +82,49 @@ std::u16string textFrom(const std::uint8_t *data, std::size_t size)
             text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     }
     return text;
+}
+
+// An amount read from one byte: a few units below 128, else that share of `most`.
+std::size_t amountOf(std::uint8_t byte, std::size_t most)
+{
+    return std::min<std::size_t>(byte < 128 ? byte % 8 : most * (byte - 128) / 127, most);
+}
+
+zorvala::IncrementalConversion::Edit editFrom(
+    const std::uint8_t *data, std::size_t size, std::size_t textSize)
+{
+    if (size < 4)
+        return {0, 0, textSize};
+    const std::uint8_t *const last = data + size - 3;
+    const std::size_t position = textSize * last[0] / 255;
+    return {position, amountOf(last[1], textSize - position), amountOf(last[2], textSize)};
+}
+
+[[noreturn]] void differ(
+    const char *what, const std::u16string &result, const std::u16string &expected)
+{
+    const auto at = std::mismatch(result.begin(), result.end(), expected.begin(), expected.end());
+    std::fprintf(stderr, "skrivo_fuzz: %s and reference differ at unit %zu of %zu\n", what,
+        static_cast<std::size_t>(at.first - result.begin()), result.size());
+    std::abort();
+}
+
+// Converts `text` in pieces, edits it once and checks the edited conversion.
+void checkEdit(const std::u16string &text, const zorvala::IncrementalConversion::Edit &edit,
+    const zorvala::Skrivo &engine)
+{
+    zorvala::IncrementalConversion conversion;
+    std::u16string cyrillic = conversion.reset(text);
+    const std::u16string expectedBefore = zorvala::testing::literalUnSkrivo(engine, text);
+    if (cyrillic != expectedBefore)
+        differ("the conversion in pieces", cyrillic, expectedBefore);
+    std::u16string edited = text;
+    edited.replace(edit.position, edit.removed, text.substr(0, edit.inserted));
+    const zorvala::IncrementalConversion::Replacement replacement = conversion.update(edited, edit);
+    cyrillic.replace(replacement.position, replacement.removed, replacement.inserted);
+    const std::u16string expected = zorvala::testing::literalUnSkrivo(engine, edited);
+    if (cyrillic != expected)
+        differ("the edited conversion", cyrillic, expected);
 }
 
 [[noreturn]] void utf8Differs(const char *what)
@@ -126,18 +179,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::u16string text = textFrom(data, size);
     const std::u16string result = engine.unSkrivo(text);
     const std::u16string expected = zorvala::testing::literalUnSkrivo(engine, text);
-    if (result != expected) {
-        const auto at
-            = std::mismatch(result.begin(), result.end(), expected.begin(), expected.end());
-        std::fprintf(stderr, "skrivo_fuzz: engine and reference differ at unit %zu of %zu\n",
-            static_cast<std::size_t>(at.first - result.begin()), result.size());
-        std::abort();
-    }
+    if (result != expected)
+        differ("engine", result, expected);
     if (result.size() > text.size()) {
         std::fprintf(
             stderr, "skrivo_fuzz: %zu input units became %zu\n", text.size(), result.size());
         std::abort();
     }
+    checkEdit(text, editFrom(data, size, text.size()), engine);
     checkUtf8Paths(data, size, text, expected, engine);
     return 0;
 }

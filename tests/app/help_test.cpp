@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(entries.at(position - 1), text);
     }
 
-    // The entries are written out by hand: each must still say what the engine does.
+    // Each entry must say what the conversion does with the sequence it shows.
     void everyEntrySpellsItsLetterAsTheEngineDoes_data()
     {
         QTest::addColumn<QString>("entry");

@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The conversion kept up to date edit by edit: the text models' edits, the conversion of the
-// parts around an edit, and the screen state's live conversion, each against converting and
-// setting the whole text (what the screen did before it converted edit by edit).
+// The conversion kept up to date edit by edit, as the window sees it: the text models' edits,
+// and the screen state's live conversion against converting and setting the whole text (what
+// the screen did before it converted edit by edit). The engine's tests check the conversion
+// of the parts around an edit.
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,94 +163,6 @@ private slots:
     }
 };
 
-class LiveConversionTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void anEditConvertsAsTheWholeTextDoes_data()
-    {
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<int>("position");
-        QTest::addColumn<int>("removed");
-        QTest::addColumn<QString>("inserted");
-        QTest::addColumn<QString>("expected");
-        const QString many = QString(3000, u'a');
-        const QString manyCyrillic = QString(3000, u'а');
-        QTest::newRow("into the empty text") << "" << 0 << 0 << "privet"
-                                             << "привет";
-        QTest::newRow("a sequence completed") << "sh" << 2 << 0 << "h"
-                                              << "ш";
-        QTest::newRow("a sequence broken") << "shhch" << 2 << 0 << "x"
-                                           << "схxхч";
-        QTest::newRow("a longer sequence completed") << "shh" << 3 << 0 << "ch"
-                                                     << "щ";
-        QTest::newRow("the apostrophe of eh'") << "eh" << 2 << 0 << "'"
-                                               << "э";
-        QTest::newRow("the first letter converts the quotes before it")
-            << "'' 12 \"" << 7 << 0 << "a"
-            << "ьь 12 ъа";
-        QTest::newRow("without its last letter the text stays as typed") << "d' \"" << 0 << 1 << ""
-                                                                         << "' \"";
-        QTest::newRow("a quote among letters far from them")
-            << many + " " << 3001 << 0 << "'" << manyCyrillic + " ь";
-        QTest::newRow("deep in a long text")
-            << many + "sh" + many << 3002 << 0 << "h" << manyCyrillic + "ш" + manyCyrillic;
-        QTest::newRow("a long paste in the middle") << "da net" << 3 << 0 << many + "\n"
-                                                    << "да " + manyCyrillic + "\nнет";
-        QTest::newRow("a long paste without letters into a text with one")
-            << "da" << 2 << 0 << QStringLiteral("' ").repeated(1500)
-            << "да" + QStringLiteral("ь ").repeated(1500);
-        QTest::newRow("a long cut")
-            << many + "yo" + many << 10 << 2990 << "" << QString(10, u'а') + "ё" + manyCyrillic;
-    }
-    void anEditConvertsAsTheWholeTextDoes()
-    {
-        QFETCH(QString, before);
-        QFETCH(int, position);
-        QFETCH(int, removed);
-        QFETCH(QString, inserted);
-        QFETCH(QString, expected);
-        LiveConversion conversion;
-        QString cyrillic = conversion.reset(before);
-        QCOMPARE(cyrillic, convertLatinText(before));
-        const QString after = applied(before, position, removed, inserted);
-        const Replacement replacement
-            = conversion.update(after, {position, removed, inserted.size()});
-        cyrillic.replace(replacement.position, replacement.removed, replacement.inserted);
-        QCOMPARE(cyrillic, expected);
-        QCOMPARE(cyrillic, convertLatinText(after));
-        QCOMPARE(conversion.latinSize(), after.size());
-    }
-
-    void randomEditsKeepTheWholeConversion_data()
-    {
-        QTest::addColumn<QString>("alphabet");
-        QTest::addColumn<int>("steps");
-        QTest::newRow("sequences") << sequenceAlphabet << 4000;
-        QTest::newRow("without letters, then with") << letterlessAlphabet + "a" << 3000;
-    }
-    void randomEditsKeepTheWholeConversion()
-    {
-        QFETCH(QString, alphabet);
-        QFETCH(int, steps);
-        const std::uint64_t seed = testSeed();
-        std::mt19937_64 rng(seed);
-        LiveConversion conversion;
-        QString latin;
-        QString cyrillic = conversion.reset(latin);
-        for (int step = 0; step < steps; ++step) {
-            RandomEdit edit = randomEdit(rng, latin.size(), alphabet);
-            if (latin.size() > 8000) // keep the text a few pieces long
-                edit.removed = latin.size() - edit.position;
-            latin.replace(edit.position, edit.removed, edit.inserted);
-            const Replacement replacement
-                = conversion.update(latin, {edit.position, edit.removed, edit.inserted.size()});
-            cyrillic.replace(replacement.position, replacement.removed, replacement.inserted);
-            QVERIFY2(cyrillic == convertLatinText(latin), replayHint(seed, step));
-        }
-    }
-};
-
 // The screen's state against a reference that sets the whole conversion on every change, as
 // the screen did before: the same Cyrillic value after every change, notified as often, and
 // changed by the same smallest edit, which is what the right pane's document receives.
@@ -323,39 +236,26 @@ private slots:
         }
     }
 
-    // A conversion that missed changes (switched off, or a Cyrillic text written by someone
-    // else) is made whole again by the next change.
+    // A conversion that missed changes (paused, or a Cyrillic text written by someone else)
+    // is made whole again by the next change.
     void convertsWholeAfterMissedChanges()
     {
         MyHomePageState state;
         state.start();
         state.latinText()->setText(QStringLiteral("privet"));
-        state.setConversion(MyHomePageState::Conversion::Off);
+        state.setConversionPaused(true);
         state.latinText()->replace(6, 0, u" mir", {}, {});
         QCOMPARE(state.cyrillicText()->text(), QStringLiteral("привет"));
-        state.setConversion(MyHomePageState::Conversion::Live);
+        state.setConversionPaused(false);
         state.latinText()->replace(10, 0, u"!", {}, {});
         QCOMPARE(state.cyrillicText()->text(), QStringLiteral("привет мир!"));
         state.cyrillicText()->setText(QStringLiteral("x"));
         state.latinText()->replace(0, 0, u"Yo ", {}, {});
         QCOMPARE(state.cyrillicText()->text(), QStringLiteral("Ё привет мир!"));
     }
-
-    void theWholeTextWaySetsTheWholeConversion()
-    {
-        MyHomePageState state;
-        state.start();
-        state.setConversion(MyHomePageState::Conversion::WholeText);
-        QSignalSpy changed(state.cyrillicText(), &TextModel::changed);
-        state.latinText()->setText(QStringLiteral("da"));
-        state.latinText()->replace(2, 0, u" net", {}, {});
-        QCOMPARE(state.cyrillicText()->text(), QStringLiteral("да нет"));
-        QCOMPARE(changed.count(), 3); // emptied, then set whole, each change
-    }
 };
 
 ZORVALA_TEST(TextModelEditTest);
-ZORVALA_TEST(LiveConversionTest);
 ZORVALA_TEST(LiveScreenTest);
 
 #include "liveconversion_test.moc"

@@ -12,12 +12,15 @@
 
 #include "letter_tables.h"
 #include "literal_skrivo.h"
+#include "random_text.h"
 #include "skrivo.h"
 
 namespace {
 
 using zorvala::Skrivo;
 using zorvala::testing::literalUnSkrivo;
+using zorvala::testing::randomText;
+using zorvala::testing::testSeed;
 
 struct Conversion {
     std::u16string input;
@@ -100,24 +103,6 @@ const std::u16string sparseNonAsciiAlphabet = [] {
         alphabet += blockAlphabet;
     return alphabet + u"жé\xD83D\xDE00\xFFFF\x8000" + std::u16string(1, u'\0');
 }();
-
-std::u16string randomText(
-    std::mt19937_64 &rng, const std::u16string &alphabet, std::size_t maxLength)
-{
-    std::uniform_int_distribution<std::size_t> length(0, maxLength);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::u16string text(length(rng), u' ');
-    for (char16_t &unit : text)
-        unit = alphabet[pick(rng)];
-    return text;
-}
-
-std::uint64_t testSeed()
-{
-    if (const char *fixed = std::getenv("ZORVALA_TEST_SEED"))
-        return std::strtoull(fixed, nullptr, 10);
-    return std::random_device{}();
-}
 
 struct RandomCase {
     const char *name;

@@ -1,0 +1,156 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Why a part converts on its own: the conversion reads a text left to right and at each unit
+// takes the first sequence of its table that starts there, else the unit alone. Where no
+// occurrence of a sequence of two or more units spans a gap, every such reading breaks there,
+// so what lies on either side converts the same alone as within the whole; only the question
+// whether the whole text holds an ASCII letter reaches across, and the pieces count their
+// letters to answer it.
+#include "incremental_conversion.h"
+
+#include <algorithm>
+
+#include "letter_tables.h"
+
+namespace zorvala {
+namespace {
+
+// A piece is cut at the first cut at or after this many units, unless the rest of the part
+// being converted is shorter than twice as much: pieces of one to two thousand units.
+constexpr std::size_t pieceSize = 1024;
+
+constexpr std::size_t contextUnits = detail::longestSequence - 1;
+
+std::size_t asciiLetters(std::u16string_view text) noexcept
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), detail::isAsciiLetter));
+}
+
+// Appends the conversion of `piece`, a part of a text between two cuts, as that text converts
+// it: as typed when the text holds no ASCII letter, converted otherwise (even when the piece
+// itself holds none).
+void appendConversion(std::u16string_view piece, bool textHasLetter, std::u16string &out)
+{
+    if (!textHasLetter) {
+        out.append(piece);
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + piece.size() + detail::blockOutputSlack);
+    char16_t *const end = detail::convertLetteredText(piece, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+} // namespace
+
+bool isCut(std::u16string_view text, std::size_t gap) noexcept
+{
+    if (gap == 0 || gap >= text.size())
+        return true;
+    for (const LetterPair &row : detail::compoundTable) {
+        const std::size_t length = row.latin.size();
+        for (std::size_t start = gap + 1 >= length ? gap + 1 - length : 0;
+             start < gap && start + length <= text.size(); ++start) {
+            if (text.substr(start, length) == row.latin)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::size_t cutContext() noexcept
+{
+    return contextUnits;
+}
+
+void IncrementalConversion::convertPieces(std::u16string_view latin, std::size_t from,
+    std::size_t to, bool anyLetter, std::u16string &out, std::vector<Piece> &pieces)
+{
+    for (std::size_t start = from; start < to;) {
+        std::size_t end = to;
+        if (to - start >= 2 * pieceSize) {
+            end = start + pieceSize;
+            while (!isCut(latin, end))
+                ++end;
+        }
+        const std::u16string_view piece = latin.substr(start, end - start);
+        const std::size_t before = out.size();
+        appendConversion(piece, anyLetter, out);
+        pieces.push_back({piece.size(), out.size() - before, asciiLetters(piece)});
+        start = end;
+    }
+}
+
+std::u16string IncrementalConversion::reset(std::u16string_view latin)
+{
+    m_pieces.clear();
+    m_letters = asciiLetters(latin);
+    std::u16string out;
+    out.reserve(latin.size() + detail::blockOutputSlack);
+    convertPieces(latin, 0, latin.size(), m_letters > 0, out, m_pieces);
+    m_latinSize = latin.size();
+    m_cyrillicSize = out.size();
+    return out;
+}
+
+IncrementalConversion::Replacement IncrementalConversion::replaceAll(std::u16string_view latin)
+{
+    const std::size_t oldCyrillic = m_cyrillicSize;
+    return {0, oldCyrillic, reset(latin)};
+}
+
+IncrementalConversion::Replacement IncrementalConversion::update(
+    std::u16string_view latin, const Edit &edit)
+{
+    // The edit must take the text converted last to `latin`.
+    if (edit.removed > m_latinSize || edit.position > m_latinSize - edit.removed
+        || edit.inserted > latin.size() || edit.position > latin.size() - edit.inserted
+        || latin.size() + edit.removed != m_latinSize + edit.inserted)
+        return replaceAll(latin);
+    const std::size_t editEnd = edit.position + edit.removed; // in the old text
+
+    // The pieces from the one holding the unit `contextUnits` before the edit to the one
+    // holding the unit `contextUnits` - 1 after it.
+    const std::size_t count = m_pieces.size();
+    std::size_t first = 0;
+    std::size_t latinStart = 0;
+    std::size_t cyrillicStart = 0;
+    while (first < count && latinStart + m_pieces[first].latin + contextUnits <= edit.position) {
+        latinStart += m_pieces[first].latin;
+        cyrillicStart += m_pieces[first].cyrillic;
+        ++first;
+    }
+    std::size_t last = first;
+    std::size_t latinEnd = latinStart;
+    std::size_t cyrillicRemoved = 0;
+    std::size_t lettersRemoved = 0;
+    while (last < count && latinEnd < editEnd + contextUnits) {
+        latinEnd += m_pieces[last].latin;
+        cyrillicRemoved += m_pieces[last].cyrillic;
+        lettersRemoved += m_pieces[last].letters;
+        ++last;
+    }
+
+    const std::size_t newEnd = latinEnd + edit.inserted - edit.removed;
+    const std::size_t letters
+        = m_letters - lettersRemoved + asciiLetters(latin.substr(latinStart, newEnd - latinStart));
+    // The first letter converts the whole text, and without letters it stays as typed.
+    if ((letters > 0) != (m_letters > 0))
+        return replaceAll(latin);
+
+    Replacement replacement{cyrillicStart, cyrillicRemoved, {}};
+    std::vector<Piece> pieces;
+    convertPieces(latin, latinStart, newEnd, letters > 0, replacement.inserted, pieces);
+    m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
+        m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
+    m_pieces.insert(
+        m_pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.begin(), pieces.end());
+    m_latinSize = latin.size();
+    m_cyrillicSize = m_cyrillicSize - cyrillicRemoved + replacement.inserted.size();
+    m_letters = letters;
+    return replacement;
+}
+
+} // namespace zorvala

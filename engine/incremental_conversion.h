@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The conversion of a text kept up to date edit by edit: the work of one edit grows with the
+// edit, not with the text. Standard library only, like the rest of the engine.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvala {
+
+// Whether the conversion of `text` may be cut before text[gap]: no occurrence of a Latin
+// sequence of two or more units spans that gap. Then, in a text that holds an ASCII letter,
+// text[0, gap) and text[gap, size) convert alone to the two parts of the conversion of the
+// whole. The ends of the text (gap 0, and gap >= text.size()) are cuts. Whether a gap is a cut
+// depends only on the units within cutContext of it, and a cut comes at least every
+// cutContext + 1 units.
+[[nodiscard]] bool isCut(std::u16string_view text, std::size_t gap) noexcept;
+
+// How many units on either side of a gap decide whether it is a cut: one less than the longest
+// Latin sequence of the scheme.
+[[nodiscard]] std::size_t cutContext() noexcept;
+
+// Holds a text's conversion in pieces that no Latin sequence crosses, with the length of each
+// piece's conversion and its count of ASCII letters (a text without one converts to itself), so
+// that an edit converts again only the pieces around it.
+//
+// After an edit, the pieces from one that starts cutContext() units or more before the edit up
+// to one that ends cutContext() units or more after it are converted again: their outer ends
+// are cuts whose deciding units the edit left alone, so they are cuts of the new text too, and
+// the conversion of the rest stands.
+class IncrementalConversion {
+public:
+    // One edit of a text: `removed` units at `position` gave way to `inserted` units.
+    struct Edit {
+        std::size_t position = 0;
+        std::size_t removed = 0;
+        std::size_t inserted = 0;
+
+        friend bool operator==(const Edit &, const Edit &) = default;
+    };
+
+    // What an edit changes in the conversion: `removed` units at `position` of the old
+    // conversion give way to `inserted`.
+    struct Replacement {
+        std::size_t position = 0;
+        std::size_t removed = 0;
+        std::u16string inserted;
+    };
+
+    // Converts the whole text and splits it into pieces anew. Returns the text's conversion,
+    // which is Skrivo::unSkrivo(latin).
+    [[nodiscard]] std::u16string reset(std::u16string_view latin);
+
+    // `latin` is the text after `edit`; the text before it was the one converted last. Returns
+    // what to replace in the old conversion to get the conversion of `latin`: the pieces around
+    // the edit converted again, or the whole conversion (from position 0, removing all of the
+    // old one) when the edit adds the text's first ASCII letter or removes its last. An edit
+    // that does not fit the text converted last (its position or removed units beyond that
+    // text, or a size that does not add up to `latin`) converts the whole text, as reset()
+    // does.
+    [[nodiscard]] Replacement update(std::u16string_view latin, const Edit &edit);
+
+    // The length of the text converted last, and of its conversion.
+    [[nodiscard]] std::size_t latinSize() const noexcept { return m_latinSize; }
+    [[nodiscard]] std::size_t cyrillicSize() const noexcept { return m_cyrillicSize; }
+
+private:
+    struct Piece {
+        std::size_t latin = 0; // units of the text
+        std::size_t cyrillic = 0; // units of its conversion
+        std::size_t letters = 0; // ASCII letters in it
+    };
+
+    // Converts latin[from, to), which starts and ends at cuts, appending to `out` and adding its
+    // pieces to `pieces`.
+    static void convertPieces(std::u16string_view latin, std::size_t from, std::size_t to,
+        bool anyLetter, std::u16string &out, std::vector<Piece> &pieces);
+
+    Replacement replaceAll(std::u16string_view latin);
+
+    std::vector<Piece> m_pieces;
+    std::size_t m_latinSize = 0;
+    std::size_t m_cyrillicSize = 0;
+    std::size_t m_letters = 0;
+};
+
+} // namespace zorvala
