@@ -23,33 +23,49 @@ Drawer {
     focus: true
     background: null
 
+    // One button of the column: a press runs its action, then closes the drawer unless the
+    // action keeps it open.
+    component DrawerAction: FloatingButton {
+        id: action
+
+        required property Drawer drawer
+        property bool keepsDrawerOpen: false
+
+        // The button's action, run on each press.
+        signal triggered()
+
+        onClicked: {
+            action.triggered()
+            if (!action.keepsDrawerOpen)
+                action.drawer.close()
+        }
+    }
+
     Column {
         anchors.verticalCenter: parent.verticalCenter
         padding: drawer.buttonInset
         spacing: 2 * drawer.buttonInset
 
-        FloatingButton {
+        DrawerAction {
             objectName: "eraseButton"
-            glyph: "\ue145"
+            drawer: drawer
+            glyph: Icons.add
             Accessible.name: "Borrar"
-            onClicked: {
-                drawer.screenState.eraseText()
-                drawer.close()
-            }
+            onTriggered: drawer.screenState.eraseText()
         }
-        FloatingButton {
+        DrawerAction {
             objectName: "shareButton"
-            glyph: "\ue80d"
+            drawer: drawer
+            glyph: Icons.share
+            keepsDrawerOpen: true
             Accessible.name: "Compartir"
         }
-        FloatingButton {
+        DrawerAction {
             objectName: "copyButton"
-            glyph: "\ue14d"
+            drawer: drawer
+            glyph: Icons.copy
             Accessible.name: "Copiar"
-            onClicked: {
-                drawer.screenState.copyTransliterated()
-                drawer.close()
-            }
+            onTriggered: drawer.screenState.copyTransliterated()
         }
     }
 }

@@ -48,7 +48,7 @@ Page {
                 id: menuButton
 
                 objectName: "menuButton"
-                glyph: "\ue5d2"
+                glyph: Icons.menu
                 iconColor: MyApp.onSurface
                 focusRingColor: MyApp.onSurface
                 Accessible.name: "Menú"
