@@ -24,7 +24,7 @@ Drawer {
     background: null
 
     // One button of the column: a press runs its action, then closes the drawer unless the
-    // action keeps it open.
+    // action keeps it open. Every press counts, one made while the drawer slides closed too.
     component DrawerAction: FloatingButton {
         id: action
 
@@ -34,10 +34,27 @@ Drawer {
         // The button's action, run on each press.
         signal triggered()
 
-        onClicked: {
+        function press() {
             action.triggered()
             if (!action.keepsDrawerOpen)
                 action.drawer.close()
+        }
+
+        // A click leaves the keyboard where it was, so the pane being typed in gets it back
+        // as the drawer closes; Tab still reaches the button.
+        focusPolicy: Qt.TabFocus
+        onClicked: action.press()
+
+        // While the drawer slides closed, the button slides away from under the pointer: a
+        // press where it stood still presses it. Over the button itself too: the toolkit's
+        // button takes the second press of a double press for no click.
+        MouseArea {
+            objectName: "restingPlace"
+            x: (1 - action.drawer.position) * action.drawer.width
+            width: action.width
+            height: action.height
+            enabled: action.drawer.exit !== null && action.drawer.exit.running
+            onClicked: action.press()
         }
     }
 
@@ -65,6 +82,7 @@ Drawer {
             drawer: drawer
             glyph: Icons.copy
             Accessible.name: "Copiar"
+            Accessible.description: "Copia el texto cirílico al portapapeles (Ctrl+Mayús+C)"
             onTriggered: drawer.screenState.copyTransliterated()
         }
     }
