@@ -10,10 +10,12 @@
 
 #include "paneinvariant.h"
 #include "popupclosing.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
+using zorvala::testing::sceneRect;
 using zorvala::testing::unSkrivo;
 
 namespace {
@@ -30,11 +32,6 @@ void verifyPanes(const AppWindow &app)
     QCOMPARE(app.latinShown(), app.state()->latinText()->text());
     QCOMPARE(app.cyrillicShown(), app.state()->cyrillicText()->text());
     QCOMPARE(app.state()->cyrillicText()->text(), unSkrivo(app.state()->latinText()->text()));
-}
-
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 // The part of an item that can be drawn: its scene rectangle cut by every clipping item
@@ -469,10 +466,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    ConverterWindowTest converter;
-    return zorvala::testing::runWindowTests(argc, argv, {&converter});
-}
+ZORVALA_WINDOW_TEST(ConverterWindowTest);
 
 #include "window_test.moc"
