@@ -85,6 +85,15 @@ void swipeNoticeDown(AppWindow &app, int distance)
     app.drag(centre, centre + QPoint(0, distance));
 }
 
+// The state copies to `clipboard`, notices stay until dismissed, and `typed` is in the left
+// pane, which has the keyboard.
+void copyThroughFakeClipboard(AppWindow &app, FakeClipboard &clipboard, const QString &typed)
+{
+    app.state()->setClipboard(clipboard);
+    notices(app)->setDisplayTime(60'000);
+    typeInLatin(app, typed);
+}
+
 // "+text" when a notice starts to show, "-text" when it starts to hide.
 void recordNotices(NoticeQueue *queue, QStringList &events)
 {
@@ -469,9 +478,7 @@ private slots:
         AppWindow app;
         QVERIFY(app.isReady());
         FakeClipboard clipboard;
-        app.state()->setClipboard(clipboard);
-        notices(app)->setDisplayTime(60'000);
-        typeInLatin(app, QStringLiteral("privet"));
+        copyThroughFakeClipboard(app, clipboard, QStringLiteral("privet"));
         openDrawer(app);
         QQuickItem *pressed = app.item(button.toLatin1().constData());
 
@@ -520,9 +527,7 @@ private slots:
         AppWindow app;
         QVERIFY(app.isReady());
         FakeClipboard clipboard;
-        app.state()->setClipboard(clipboard);
-        notices(app)->setDisplayTime(60'000);
-        typeInLatin(app, QStringLiteral("privet"));
+        copyThroughFakeClipboard(app, clipboard, QStringLiteral("privet"));
         slowDownClosing(app.drawer());
         openDrawer(app);
         QQuickItem *pressed = app.item(button.toLatin1().constData());
@@ -584,9 +589,7 @@ private slots:
         AppWindow app;
         QVERIFY(app.isReady());
         FakeClipboard clipboard;
-        app.state()->setClipboard(clipboard);
-        notices(app)->setDisplayTime(60'000);
-        typeInLatin(app, QStringLiteral("Shhchi da kashha"));
+        copyThroughFakeClipboard(app, clipboard, QStringLiteral("Shhchi da kashha"));
         if (keyboardAt == QLatin1String("cyrillic")) {
             app.click(app.cyrillicArea());
             app.key(Qt::Key_Home);
