@@ -23,33 +23,67 @@ Drawer {
     focus: true
     background: null
 
+    // One button of the column: a press runs its action, then closes the drawer unless the
+    // action keeps it open. Every press counts, one made while the drawer slides closed too.
+    component DrawerAction: FloatingButton {
+        id: action
+
+        required property Drawer drawer
+        property bool keepsDrawerOpen: false
+
+        // The button's action, run on each press.
+        signal triggered()
+
+        function press() {
+            action.triggered()
+            if (!action.keepsDrawerOpen)
+                action.drawer.close()
+        }
+
+        // A click leaves the keyboard where it was, so the pane being typed in gets it back
+        // as the drawer closes; Tab still reaches the button.
+        focusPolicy: Qt.TabFocus
+        onClicked: action.press()
+
+        // While the drawer slides closed, the button slides away from under the pointer: a
+        // press where it stood still presses it. Over the button itself too: the toolkit's
+        // button takes the second press of a double press for no click.
+        MouseArea {
+            objectName: "restingPlace"
+            x: (1 - action.drawer.position) * action.drawer.width
+            width: action.width
+            height: action.height
+            enabled: action.drawer.exit !== null && action.drawer.exit.running
+            onClicked: action.press()
+        }
+    }
+
     Column {
         anchors.verticalCenter: parent.verticalCenter
         padding: drawer.buttonInset
         spacing: 2 * drawer.buttonInset
 
-        FloatingButton {
+        DrawerAction {
             objectName: "eraseButton"
-            glyph: "\ue145"
+            drawer: drawer
+            glyph: Icons.add
             Accessible.name: "Borrar"
-            onClicked: {
-                drawer.screenState.eraseText()
-                drawer.close()
-            }
+            onTriggered: drawer.screenState.eraseText()
         }
-        FloatingButton {
+        DrawerAction {
             objectName: "shareButton"
-            glyph: "\ue80d"
+            drawer: drawer
+            glyph: Icons.share
+            keepsDrawerOpen: true
             Accessible.name: "Compartir"
         }
-        FloatingButton {
+        DrawerAction {
             objectName: "copyButton"
-            glyph: "\ue14d"
+            drawer: drawer
+            glyph: Icons.copy
             Accessible.name: "Copiar"
-            onClicked: {
-                drawer.screenState.copyTransliterated()
-                drawer.close()
-            }
+            Accessible.description: "Copia el texto cirílico al portapapeles (Ctrl+Mayús+C)"
+            onTriggered: drawer.screenState.copyTransliterated()
         }
     }
 }

@@ -7,7 +7,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorvala
 
-// A circular floating button of regular size showing one icon of the embedded icon font, in
+// A circular floating button of regular size showing one icon (a glyph of Icons), in
 // the theme's floating-button colours. Icon-only: give it an accessible name. Tab rings it;
 // Space, Return and Enter press it.
 RoundButton {
@@ -27,8 +27,7 @@ RoundButton {
     Material.background: MyApp.secondary
     Material.foreground: MyApp.onSecondary
     Material.elevation: 6
-    Keys.onReturnPressed: event => { if (!event.isAutoRepeat) button.clicked() }
-    Keys.onEnterPressed: event => { if (!event.isAutoRepeat) button.clicked() }
+    Keys.forwardTo: [pressKeys]
 
     contentItem: Icon {
         glyph: button.glyph
@@ -41,5 +40,10 @@ RoundButton {
 
     FocusRing {
         control: button
+    }
+    PressKeys {
+        id: pressKeys
+
+        button: button
     }
 }

@@ -37,11 +37,6 @@ Item {
     Button {
         id: link
 
-        function activateFromKey(event: KeyEvent) {
-            if (!event.isAutoRepeat)
-                link.clicked();
-        }
-
         objectName: "link"
         anchors.right: parent.right
         anchors.rightMargin: 5
@@ -61,8 +56,7 @@ Item {
         Accessible.name: Footer.address
         Accessible.description: "Abre la página del autor en el navegador"
         Accessible.onPressAction: link.clicked()
-        Keys.onReturnPressed: event => link.activateFromKey(event)
-        Keys.onEnterPressed: event => link.activateFromKey(event)
+        Keys.forwardTo: [linkPressKeys]
         onClicked: Footer.openAuthorSite()
 
         contentItem: Text {
@@ -75,6 +69,11 @@ Item {
 
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
+        }
+        PressKeys {
+            id: linkPressKeys
+
+            button: link
         }
     }
 }

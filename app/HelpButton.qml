@@ -10,7 +10,7 @@ import Zorvala
 // pane being typed in has it back once the sheet closes; Tab still reaches the button.
 FloatingButton {
     objectName: "helpButton"
-    glyph: "\ue887"
+    glyph: Icons.help
     mirrorIcon: true
     focusPolicy: Qt.TabFocus
     Accessible.name: "Ayuda"

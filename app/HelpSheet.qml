@@ -125,7 +125,7 @@ Drawer {
             // screen readers name it in the window's language.
             IconToolButton {
                 objectName: "helpCloseButton"
-                glyph: "\ue5cd"
+                glyph: Icons.close
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: "Close"

@@ -3,18 +3,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 import QtQuick
+import Zorvala
 
-// One glyph of the embedded Material icon font.
+// One icon of the embedded icon font: a glyph named in Icons.
 Text {
     property string glyph
     property real size: 24
 
-    FontLoader {
-        id: iconFont
-        source: "qrc:/Zorvala/fonts/MaterialIcons-Regular.ttf"
-    }
-
-    font.family: iconFont.font.family
+    font.family: Icons.fontFamily
     font.pixelSize: size
     text: glyph
     horizontalAlignment: Text.AlignHCenter

@@ -7,7 +7,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorvala
 
-// A flat icon button of the app bar or a sheet: one glyph of the embedded icon font, no text.
+// A flat icon button of the app bar or a sheet: one icon (a glyph of Icons), no text.
 // Icon-only: give it an accessible name. Tab reaches it and rings it; a click leaves the
 // keyboard focus where it was. Space, Return and Enter press it.
 ToolButton {
@@ -18,8 +18,7 @@ ToolButton {
     property color focusRingColor: MyApp.onBackground
 
     focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: event => { if (!event.isAutoRepeat) button.clicked() }
-    Keys.onEnterPressed: event => { if (!event.isAutoRepeat) button.clicked() }
+    Keys.forwardTo: [pressKeys]
 
     contentItem: Icon {
         glyph: button.glyph
@@ -30,5 +29,10 @@ ToolButton {
         control: button
         diameter: Math.min(button.width, button.height) - 8
         border.color: button.focusRingColor
+    }
+    PressKeys {
+        id: pressKeys
+
+        button: button
     }
 }

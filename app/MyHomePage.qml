@@ -22,9 +22,11 @@ Page {
     // the footer, which the page happens to make first.
     Component.onCompleted: TabOrder.placeAfter(footer, contentItem)
 
-    // A closing popup gives the keyboard back to the button that opened it from the keyboard;
-    // the focus ring shows there again.
-    function showFocusAgain(opener: T.Control) {
+    // A closing popup gives the keyboard back to the screen as its closing motion starts: the
+    // toolkit hands it back only once the motion has ended, and keys typed meanwhile were
+    // lost. A button that opened the popup from the keyboard gets it, with its focus ring.
+    function takeKeyboardBack(opener: T.Control) {
+        page.forceActiveFocus()
         if (opener.activeFocus)
             opener.focusReason = Qt.TabFocusReason
     }
@@ -32,8 +34,20 @@ Page {
     background: Rectangle {
         color: MyApp.screenBackground
     }
+    // The toolkit's read-only text editor keeps Ctrl+Shift+C from the shortcut below and then
+    // leaves the key press unused: from the Cyrillic pane it arrives here.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_C && event.modifiers === (Qt.ControlModifier | Qt.ShiftModifier)
+                && !event.isAutoRepeat) {
+            page.screenState.copyTransliterated()
+            event.accepted = true
+        }
+    }
 
+    // In a window shorter than the app bar and the footer together, the app bar gives way.
     header: ToolBar {
+        height: Math.min(implicitHeight, Math.max(0, page.height - bottomBar.height))
+        clip: height < implicitHeight
         Material.background: MyApp.surface
         Material.foreground: MyApp.onSurface
 
@@ -45,7 +59,7 @@ Page {
                 id: menuButton
 
                 objectName: "menuButton"
-                glyph: "\ue5d2"
+                glyph: Icons.menu
                 iconColor: MyApp.onSurface
                 focusRingColor: MyApp.onSurface
                 Accessible.name: "Menú"
@@ -63,19 +77,43 @@ Page {
                 elide: Label.ElideRight
                 leftPadding: 16
                 Layout.fillWidth: true
+                // Clear of the help button when a short window lifts it into the app bar.
+                Layout.rightMargin: helpButton.inAppBar ? 16 + helpButton.size : 0
             }
         }
     }
 
     footer: FooterBar {
+        id: bottomBar
+
         objectName: "bottomBar"
     }
 
+    // The screen's content above the app bar and the footer, so a short window can lift the
+    // help button over the app bar's free right end; the body keeps the panes to their place.
+    Binding {
+        target: page.contentItem
+        property: "z"
+        value: 2
+    }
+
+    // The Ctrl+Shift+C key: the drawer's copy without the drawer, wherever the keyboard is,
+    // a popup too. Ctrl+C copies a pane's selection, as in any text field.
+    Shortcut {
+        sequence: "Ctrl+Shift+C"
+        context: Qt.ApplicationShortcut
+        autoRepeat: false
+        onActivated: page.screenState.copyTransliterated()
+    }
+
+    // The panes' place: in a short window they shrink to nothing rather than draw over the app
+    // bar or the footer.
     Item {
         id: body
 
         objectName: "body"
         anchors.fill: parent
+        clip: true
 
         Row {
             anchors.centerIn: parent
@@ -105,14 +143,25 @@ Page {
         }
     }
 
+    // In the body's lower right corner. A body too short for it lets it rise over the app
+    // bar's free right end, never over the footer; only a window shorter than the button
+    // above the footer makes it smaller.
     HelpButton {
         id: helpButton
 
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        // A notice pushes the button up rather than covering it.
-        anchors.bottomMargin: 16 + noticeHost.raisedHeight
+        // The window's height above the footer, the most the button may take.
+        readonly property real room: page.header.height + body.height
+        readonly property real size: Math.max(0, Math.min(helpButton.width, helpButton.room))
+        // Where its lower edge would be: 16 up from the body's, and a notice pushes it up.
+        readonly property real wantedBottom: body.height - 16 - noticeHost.raisedHeight
+        readonly property real lowerEdge: Math.min(
+            body.height, Math.max(helpButton.wantedBottom, helpButton.size - page.header.height))
+        readonly property bool inAppBar: helpButton.lowerEdge - helpButton.size < 0
+
+        x: page.width - 16 - helpButton.width
+        y: helpButton.lowerEdge - helpButton.height
+        scale: helpButton.size / helpButton.width
+        transformOrigin: Item.BottomRight
         onClicked: helpSheet.open()
     }
 
@@ -131,12 +180,12 @@ Page {
 
         objectName: "actionDrawer"
         screenState: page.screenState
-        onClosed: page.showFocusAgain(menuButton)
+        onAboutToHide: page.takeKeyboardBack(menuButton)
     }
 
     HelpSheet {
         id: helpSheet
 
-        onClosed: page.showFocusAgain(helpButton)
+        onAboutToHide: page.takeKeyboardBack(helpButton)
     }
 }

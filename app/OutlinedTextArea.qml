@@ -26,6 +26,8 @@ Item {
     readonly property real labelGap: 4
     readonly property real floatingScale: 0.75
     readonly property real caretMargin: 20
+    // How far the floating label stands out above the box, in the border's gap.
+    readonly property real labelOverhang: label.implicitHeight * floatingScale / 2
 
     // Scrolls the field so the caret keeps a margin to the edges of the visible area.
     function keepCaretVisible() {
@@ -50,6 +52,8 @@ Item {
         id: scroll
 
         anchors.fill: parent
+        // The text and the scroll bar stay inside the box, however short it is.
+        clip: true
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
         TextArea {
@@ -132,25 +136,36 @@ Item {
         }
     }
 
-    Text {
-        id: label
+    // The label's room: the box, and the floating label's part above it. A box too short or
+    // too narrow for the label cuts it; a box of no height shows none of it.
+    Item {
+        y: -field.labelOverhang
+        width: field.width
+        height: field.height > 0 ? field.height + field.labelOverhang : 0
+        clip: true
 
-        objectName: "label"
-        text: field.label
-        font.pixelSize: 18
-        color: field.focused ? field.Material.accentColor : field.Material.hintTextColor
-        transformOrigin: Item.TopLeft
-        x: field.horizontalPadding
-        y: field.labelFloating ? -implicitHeight * field.floatingScale / 2
-                               : field.verticalPadding + (area.font.pixelSize - font.pixelSize) / 2
-        scale: field.labelFloating ? field.floatingScale : 1
-        Accessible.ignored: true
+        Text {
+            id: label
 
-        Behavior on y {
-            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
-        }
-        Behavior on scale {
-            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+            objectName: "label"
+            text: field.label
+            font.pixelSize: 18
+            color: field.focused ? field.Material.accentColor : field.Material.hintTextColor
+            transformOrigin: Item.TopLeft
+            x: field.horizontalPadding
+            y: field.labelOverhang
+               + (field.labelFloating ? -field.labelOverhang
+                                      : field.verticalPadding
+                                        + (area.font.pixelSize - font.pixelSize) / 2)
+            scale: field.labelFloating ? field.floatingScale : 1
+            Accessible.ignored: true
+
+            Behavior on y {
+                NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+            }
+            Behavior on scale {
+                NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+            }
         }
     }
 
@@ -159,7 +174,9 @@ Item {
 
         editor: area
         editable: !field.readOnly
-        onClosed: {
+        // As the menu starts to close, not once it has: keys typed while it fades out go to
+        // the field (the toolkit hands the keyboard back only at the end).
+        onAboutToHide: {
             area.persistentSelection = false
             area.forceActiveFocus()
         }

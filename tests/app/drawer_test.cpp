@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "fakeclipboard.h"
+#include "popupclosing.h"
 #include "testmain.h"
 #include "windowfixture.h"
 
@@ -22,6 +23,7 @@ using zorvala::testing::findItem;
 using zorvala::testing::isNear;
 using zorvala::testing::sceneCentre;
 using zorvala::testing::sceneRect;
+using zorvala::testing::slowDownClosing;
 
 namespace {
 
@@ -81,6 +83,15 @@ void swipeNoticeDown(AppWindow &app, int distance)
     QQuickItem *bar = noticeBar(app);
     const QPoint centre = sceneCentre(bar).toPoint();
     app.drag(centre, centre + QPoint(0, distance));
+}
+
+// The state copies to `clipboard`, notices stay until dismissed, and `typed` is in the left
+// pane, which has the keyboard.
+void copyThroughFakeClipboard(AppWindow &app, FakeClipboard &clipboard, const QString &typed)
+{
+    app.state()->setClipboard(clipboard);
+    notices(app)->setDisplayTime(60'000);
+    typeInLatin(app, typed);
 }
 
 // "+text" when a notice starts to show, "-text" when it starts to hide.
@@ -467,9 +478,7 @@ private slots:
         AppWindow app;
         QVERIFY(app.isReady());
         FakeClipboard clipboard;
-        app.state()->setClipboard(clipboard);
-        notices(app)->setDisplayTime(60'000);
-        typeInLatin(app, QStringLiteral("privet"));
+        copyThroughFakeClipboard(app, clipboard, QStringLiteral("privet"));
         openDrawer(app);
         QQuickItem *pressed = app.item(button.toLatin1().constData());
 
@@ -497,6 +506,151 @@ private slots:
         app.click(app.latinArea());
         app.type(QStringLiteral("j"));
         QCOMPARE(app.cyrillicShown().right(1), QStringLiteral("й"));
+    }
+
+    // The user presses the same spot twice: as a double press, while the button is still
+    // under the pointer, or later in the slide, where the button stood. Each press is one
+    // erase or one copy, and the drawer finishes closing.
+    void aSecondPressAtTheSameSpotRepeatsTheAction_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("doublePress");
+        QTest::newRow("copy, double press") << QStringLiteral("copyButton") << true;
+        QTest::newRow("copy, later in the slide") << QStringLiteral("copyButton") << false;
+        QTest::newRow("erase, double press") << QStringLiteral("eraseButton") << true;
+        QTest::newRow("erase, later in the slide") << QStringLiteral("eraseButton") << false;
+    }
+    void aSecondPressAtTheSameSpotRepeatsTheAction()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, doublePress);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        FakeClipboard clipboard;
+        copyThroughFakeClipboard(app, clipboard, QStringLiteral("privet"));
+        slowDownClosing(app.drawer());
+        openDrawer(app);
+        QQuickItem *pressed = app.item(button.toLatin1().constData());
+        const QPoint spot = sceneRect(pressed).center().toPoint();
+
+        QStringList expectedCopies{QStringLiteral("привет")};
+        if (doublePress) {
+            QTest::mouseDClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
+            expectedCopies << QStringLiteral("привет");
+        } else {
+            QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
+            // Halfway: the button has slid away from under the spot.
+            QTRY_VERIFY(drawerPosition(app) < 0.5);
+            QVERIFY(!sceneRect(pressed).contains(spot));
+            QVERIFY(drawerVisible(app));
+            app.state()->latinText()->setText(QStringLiteral("da"));
+            QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
+            expectedCopies << QStringLiteral("да");
+        }
+        if (button == QLatin1String("copyButton")) {
+            QCOMPARE(clipboard.texts(), expectedCopies);
+            QTRY_COMPARE(notices(app)->pending(), 1);
+            QVERIFY(notices(app)->isShown());
+        } else {
+            QVERIFY(clipboard.texts().isEmpty());
+            QCOMPARE(app.latinShown(), QString());
+            QCOMPARE(app.cyrillicShown(), QString());
+        }
+        QVERIFY(drawerVisible(app));
+        if (doublePress && button == QLatin1String("eraseButton")) {
+            // Erasing nothing the second time leaves the first erase one Ctrl+Z away.
+            QVERIFY(app.latinArea()->hasActiveFocus());
+            app.key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(app.latinShown(), QStringLiteral("privet"));
+            QCOMPARE(app.cyrillicShown(), QStringLiteral("привет"));
+        }
+        waitUntilDrawerClosed(app);
+        QVERIFY(app.homePage()->isVisible());
+        // Once closed, a press there reaches what lies behind, and repeats nothing.
+        QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
+        zorvala::testing::settle(app.window());
+        QCOMPARE(clipboard.texts().size(), button == QLatin1String("copyButton") ? 2 : 0);
+        QVERIFY(!drawerVisible(app));
+    }
+
+    // Ctrl+Shift+C copies as the drawer's copy button does, wherever the keyboard is, and
+    // leaves the drawer closed; Ctrl+C still copies a pane's selection.
+    void ctrlShiftCCopiesTheCyrillicTextWithoutTheDrawer_data()
+    {
+        QTest::addColumn<QString>("keyboardAt");
+        QTest::newRow("the Latin pane") << QStringLiteral("latin");
+        QTest::newRow("the Cyrillic pane, with a selection") << QStringLiteral("cyrillic");
+        QTest::newRow("the menu button") << QStringLiteral("menuButton");
+        QTest::newRow("the help sheet") << QStringLiteral("helpSheet");
+    }
+    void ctrlShiftCCopiesTheCyrillicTextWithoutTheDrawer()
+    {
+        QFETCH(QString, keyboardAt);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        FakeClipboard clipboard;
+        copyThroughFakeClipboard(app, clipboard, QStringLiteral("Shhchi da kashha"));
+        if (keyboardAt == QLatin1String("cyrillic")) {
+            app.click(app.cyrillicArea());
+            app.key(Qt::Key_Home);
+            app.key(Qt::Key_Right, Qt::ShiftModifier);
+        } else if (keyboardAt == QLatin1String("menuButton")) {
+            app.key(Qt::Key_Backtab);
+            QVERIFY(app.homePage()->property("menuButton").value<QQuickItem *>()->hasActiveFocus());
+        } else if (keyboardAt == QLatin1String("helpSheet")) {
+            QObject *sheet = app.homePage()->findChild<QObject *>(QStringLiteral("helpSheet"));
+            app.click(app.item("helpButton"));
+            QTRY_VERIFY(sheet->property("opened").toBool());
+        }
+
+        app.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(clipboard.texts(), QStringList{QStringLiteral("Щи да каша")});
+        QTRY_VERIFY(notices(app)->isShown());
+        QCOMPARE(notices(app)->text(), copied);
+        QVERIFY(!drawerVisible(app));
+        QCOMPARE(app.latinShown(), QStringLiteral("Shhchi da kashha"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("Щи да каша"));
+
+        // Each press copies once more: another notice waits its turn.
+        app.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(clipboard.texts().size(), 2);
+        QTRY_COMPARE(notices(app)->pending(), 1);
+
+        if (keyboardAt == QLatin1String("cyrillic")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            app.key(Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Щ"));
+            QCOMPARE(clipboard.texts().size(), 2);
+        }
+    }
+
+    void theCopyButtonNamesItsKey()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        openDrawer(app);
+        QAccessibleInterface *copy = QAccessible::queryAccessibleInterface(app.item("copyButton"));
+        QVERIFY(copy);
+        QVERIFY(copy->text(QAccessible::Description).contains(QStringLiteral("Ctrl+Mayús+C")));
+    }
+
+    void ctrlShiftCWithAFailingClipboardShowsNoNotice()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        FakeClipboard clipboard(FakeClipboard::Mode::Fail);
+        app.state()->setClipboard(clipboard);
+        typeInLatin(app, QStringLiteral("privet"));
+        QSignalSpy answered(&clipboard, &FakeClipboard::answered);
+        QTest::ignoreMessage(
+            QtWarningMsg, "The copy to the clipboard failed: the test clipboard refused it");
+        app.key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(answered.count() == 1 || answered.wait());
+        zorvala::testing::settle(app.window());
+        QCOMPARE(clipboard.texts(), QStringList{QStringLiteral("привет")});
+        QVERIFY(!notices(app)->isShown());
+        QCOMPARE(app.latinShown(), QStringLiteral("privet"));
+        QVERIFY(app.latinArea()->hasActiveFocus());
     }
 
     void aCopyAnsweredAfterTheWindowIsGoneShowsNothing()

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "paneinvariant.h"
+#include "popupclosing.h"
 #include "testmain.h"
 #include "windowfixture.h"
 
@@ -31,6 +32,40 @@ void verifyPanes(const AppWindow &app)
     QCOMPARE(app.latinShown(), app.state()->latinText()->text());
     QCOMPARE(app.cyrillicShown(), app.state()->cyrillicText()->text());
     QCOMPARE(app.state()->cyrillicText()->text(), unSkrivo(app.state()->latinText()->text()));
+}
+
+// The part of an item that can be drawn: its scene rectangle cut by every clipping item
+// around it, and the window; empty when the item or one around it is hidden.
+QRectF drawnRect(QQuickItem *item)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return {};
+    QRectF rect = sceneRect(item);
+    for (QQuickItem *outer = item->parentItem(); outer; outer = outer->parentItem()) {
+        if (outer->clip())
+            rect &= sceneRect(outer);
+    }
+    rect &= QRectF(QPointF(0, 0), item->window()->size());
+    return rect.isValid() ? rect : QRectF();
+}
+
+bool overlaps(const QRectF &a, const QRectF &b)
+{
+    return a.intersects(b) && !a.intersected(b).isEmpty();
+}
+
+bool holds(const QRectF &outer, const QRectF &inner)
+{
+    return inner.isEmpty() || outer.contains(inner);
+}
+
+QString describe(const QRectF &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
 }
 
 } // namespace
@@ -213,6 +248,58 @@ private slots:
         verifyPanes(app);
     }
 
+    // A key typed as soon as a popup starts to close goes to the pane that had the keyboard
+    // before the popup opened, not into the closing popup.
+    void aKeyTypedAsAPopupClosesReachesThePane_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("byCopy");
+        QTest::newRow("the selection menu, by Escape") << QStringLiteral("menu") << false;
+        QTest::newRow("the drawer, by Escape") << QStringLiteral("actionDrawer") << false;
+        QTest::newRow("the drawer, by its copy button") << QStringLiteral("actionDrawer") << true;
+        QTest::newRow("the help sheet, by Escape") << QStringLiteral("helpSheet") << false;
+    }
+    void aKeyTypedAsAPopupClosesReachesThePane()
+    {
+        QFETCH(QString, popup);
+        QFETCH(bool, byCopy);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        app.type(QStringLiteral("da"));
+        QObject *shown = popup == QLatin1String("menu")
+            ? app.latinField()->property("menu").value<QObject *>()
+            : app.homePage()->findChild<QObject *>(popup);
+        QVERIFY(shown);
+        zorvala::testing::slowDownClosing(shown);
+        if (popup == QLatin1String("menu"))
+            app.clickAt(app.latinArea(), QPointF(30, 25), Qt::RightButton);
+        else if (popup == QLatin1String("actionDrawer"))
+            app.click(app.homePage()->property("menuButton").value<QQuickItem *>());
+        else
+            app.click(app.item("helpButton"));
+        QTRY_VERIFY(shown->property("opened").toBool());
+
+        if (byCopy) {
+            QQuickItem *copy = app.item("copyButton");
+            QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier,
+                copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
+        } else {
+            app.key(Qt::Key_Escape);
+        }
+        QVERIFY(!shown->property("opened").toBool());
+        app.type(QStringLiteral("j"));
+        QVERIFY(shown->property("visible").toBool());
+        QCOMPARE(app.latinShown(), QStringLiteral("daj"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("дай"));
+        QTRY_VERIFY(!shown->property("visible").toBool());
+        QVERIFY(app.latinArea()->hasActiveFocus());
+        app.type(QStringLiteral("te"));
+        QCOMPARE(app.cyrillicShown(), QStringLiteral("дайте"));
+        if (byCopy)
+            QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("да"));
+    }
+
     void panesShareTheWidthAndFollowResizes_data()
     {
         QTest::addColumn<int>("width");
@@ -247,6 +334,105 @@ private slots:
         auto *bottomBar = app.homePage()->findChild<QQuickItem *>(QStringLiteral("bottomBar"));
         QCOMPARE(bottomBar->height(), 20.0);
         QCOMPARE(sceneRect(bottomBar).bottom(), qreal(app.window()->height()));
+    }
+
+    // However short the window, each pane draws nothing outside its box (its floating label
+    // only in the border's gap above it), nothing of a pane reaches the app bar or the
+    // footer, and those two and the help button keep clear of one another.
+    void shortWindowsKeepEachPartInItsPlace_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("withText");
+        const QSize sizes[] = {{1000, 700}, {300, 200}, {300, 130}, {300, 110}, {640, 90},
+            {300, 68}, {200, 60}, {300, 40}, {120, 20}, {50, 10}, {1, 1}};
+        for (const QSize size : sizes) {
+            const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(name + QStringLiteral(", empty"))) << size << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", typing"))) << size << true;
+        }
+    }
+    void shortWindowsKeepEachPartInItsPlace()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, withText);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        if (withText) {
+            // Enough lines for a scroll bar; the Latin pane keeps the keyboard, its label up.
+            app.click(app.latinArea());
+            app.paste(QStringLiteral("privet\n").repeated(40));
+        }
+        app.resize(size.width(), size.height());
+        QTRY_COMPARE(app.window()->height(), size.height());
+        zorvala::testing::settle(app.window());
+        const qreal width = size.width();
+        const qreal height = size.height();
+
+        auto *appBar = app.homePage()->property("header").value<QQuickItem *>();
+        auto *footer = app.homePage()->findChild<QQuickItem *>(QStringLiteral("bottomBar"));
+        auto *body = app.homePage()->findChild<QQuickItem *>(QStringLiteral("body"));
+        QQuickItem *help = app.item("helpButton");
+        QQuickItem *menu = app.homePage()->property("menuButton").value<QQuickItem *>();
+        auto *title = app.homePage()->findChild<QQuickItem *>(QStringLiteral("titleLabel"));
+
+        // The footer keeps its 20 at the bottom; the app bar its 48 at the top, less only
+        // what the footer needs in a window shorter than both.
+        QCOMPARE(sceneRect(footer), QRectF(0, height - 20, width, 20));
+        QCOMPARE(sceneRect(appBar), QRectF(0, 0, width, std::clamp(height - 20, 0.0, 48.0)));
+        const QRectF appBarDrawn = drawnRect(appBar);
+        const QRectF footerDrawn = drawnRect(footer);
+        const QRectF bodyDrawn = drawnRect(body);
+        QVERIFY(!overlaps(appBarDrawn, footerDrawn));
+        QVERIFY(!overlaps(bodyDrawn, appBarDrawn));
+        QVERIFY(!overlaps(bodyDrawn, footerDrawn));
+
+        // The help button: regular size in the body's corner while it has room, else over
+        // the app bar's free end, never over the footer, the title or the menu button.
+        const QRectF helpDrawn = drawnRect(help);
+        const qreal helpSize = std::clamp(height - 20, 0.0, 56.0);
+        QCOMPARE(sceneRect(help).size(), QSizeF(helpSize, helpSize));
+        if (helpSize > 0) {
+            QCOMPARE(helpDrawn, sceneRect(help));
+            QCOMPARE(sceneRect(help).right(), width - 16);
+            QVERIFY2(!overlaps(helpDrawn, footerDrawn), qPrintable(describe(helpDrawn)));
+            if (width >= 200) {
+                QVERIFY(!overlaps(helpDrawn, drawnRect(title)));
+                QVERIFY(!overlaps(helpDrawn, drawnRect(menu)));
+            }
+            if (height - 20 - 48 >= 56 + 32)
+                QCOMPARE(sceneRect(help).bottom(), height - 20 - 16);
+        }
+
+        for (QQuickItem *pane : {app.latinField(), app.cyrillicField()}) {
+            const QRectF box = sceneRect(pane);
+            QVERIFY(holds(bodyDrawn, drawnRect(pane)));
+            // The floating label stands in the border's gap, half above the box.
+            const qreal overhang = pane->property("labelOverhang").toReal();
+            const QRectF labelRoom = box.adjusted(0, -overhang, 0, 0);
+            auto *label = pane->findChild<QQuickItem *>(QStringLiteral("label"));
+            const QRectF labelDrawn = drawnRect(label);
+            QVERIFY2(box.height() > 0 || labelDrawn.isEmpty(), qPrintable(describe(labelDrawn)));
+            QVERIFY2(holds(labelRoom, labelDrawn),
+                qPrintable(describe(labelDrawn) + QStringLiteral(" in ") + describe(labelRoom)));
+            QVERIFY(holds(bodyDrawn, labelDrawn));
+            // The outline, the text and the scroll bars stay inside the box.
+            const auto parts = pane->findChildren<QQuickItem *>();
+            for (QQuickItem *part : parts) {
+                // The label and the room it is cut to.
+                if (part == label || part == label->parentItem())
+                    continue;
+                const QRectF drawn = drawnRect(part);
+                QVERIFY2(holds(box, drawn),
+                    qPrintable(part->metaObject()->className() + QStringLiteral(" ")
+                        + describe(drawn) + QStringLiteral(" outside ") + describe(box)));
+                QVERIFY(!overlaps(drawn, appBarDrawn));
+                QVERIFY(!overlaps(drawn, footerDrawn));
+            }
+            QVERIFY(!overlaps(labelDrawn, appBarDrawn));
+            QVERIFY(!overlaps(labelDrawn, footerDrawn));
+        }
+        if (withText)
+            verifyPanes(app);
     }
 
     void aTallTextScrollsInsideItsPane()
