@@ -83,7 +83,13 @@ Item {
                 id: binding
 
                 editor: area
+                document: area.textDocument
                 undoable: !field.readOnly
+            }
+
+            LongTextLayout {
+                editor: area
+                document: area.textDocument
             }
 
             TapHandler {
@@ -159,6 +165,7 @@ Item {
         id: menu
 
         editor: area
+        textBinding: binding
         editable: !field.readOnly
         onClosed: {
             area.persistentSelection = false

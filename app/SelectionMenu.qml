@@ -4,6 +4,7 @@
 
 import QtQuick
 import QtQuick.Controls
+import Zorvala
 
 // The text-editing menu of a field: cut, copy, paste and select all, or only copy and select
 // all for a read-only field. The texts are the toolkit's own, in English.
@@ -11,6 +12,7 @@ Menu {
     id: menu
 
     required property TextEdit editor
+    required property TextFieldBinding textBinding
     property bool editable: true
 
     MenuItem {
@@ -37,9 +39,7 @@ Menu {
         objectName: "selectAllItem"
         text: "Select All"
         enabled: menu.editor.length > 0
-        // Selected as a range: the field's selectAll() announces no caret move when all of
-        // the text is selected already, backwards.
-        onTriggered: menu.editor.select(0, menu.editor.length)
+        onTriggered: menu.textBinding.selectAll()
     }
 
     Component.onCompleted: {
