@@ -16,6 +16,9 @@ Item {
     property string label
     property bool readOnly: false
     property alias model: binding.model
+    // Where the field announces a paste it refuses as too long; a field without one refuses
+    // nothing.
+    property alias notices: longText.notices
     readonly property alias textArea: area
     readonly property alias menu: menu
     readonly property bool focused: area.activeFocus
@@ -63,7 +66,7 @@ Item {
             topPadding: field.verticalPadding
             bottomPadding: field.verticalPadding
             textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
+            wrapMode: longText.wraps ? TextEdit.Wrap : TextEdit.NoWrap
             color: MyApp.paneText
             font.pixelSize: 20
             readOnly: field.readOnly
@@ -88,8 +91,11 @@ Item {
             }
 
             LongTextLayout {
+                id: longText
+
                 editor: area
                 document: area.textDocument
+                textWidth: area.width - area.leftPadding - area.rightPadding
             }
 
             TapHandler {
@@ -166,6 +172,7 @@ Item {
 
         editor: area
         textBinding: binding
+        longTextLayout: longText
         editable: !field.readOnly
         onClosed: {
             area.persistentSelection = false

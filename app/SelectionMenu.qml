@@ -13,6 +13,7 @@ Menu {
 
     required property TextEdit editor
     required property TextFieldBinding textBinding
+    required property LongTextLayout longTextLayout
     property bool editable: true
 
     MenuItem {
@@ -33,7 +34,7 @@ Menu {
         objectName: "pasteItem"
         text: "Paste"
         enabled: menu.editor.canPaste
-        onTriggered: menu.editor.paste()
+        onTriggered: menu.longTextLayout.paste()
     }
     MenuItem {
         objectName: "selectAllItem"

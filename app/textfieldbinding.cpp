@@ -137,6 +137,7 @@ void TextFieldBinding::onContentsChange(int position, int removed, int added)
     const int oldLength = static_cast<int>(m_model->text().size());
     added = std::clamp(added, 0, std::max(0, newLength - position));
     removed = added - (newLength - oldLength);
+    m_undoHistory += std::max(0, removed) + added;
     m_writingModel = true;
     if (position < 0 || removed < 0 || position + removed > oldLength) {
         // Not an edit of the text the model holds; take the document whole.
@@ -188,6 +189,8 @@ void TextFieldBinding::writeEditToDocument(const TextEdit &edit, const QString &
 void TextFieldBinding::replaceInDocument(
     qsizetype position, qsizetype removed, QStringView inserted)
 {
+    trimUndoHistory();
+    m_undoHistory += removed + inserted.size();
     m_writingEditor = true;
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
@@ -207,12 +210,38 @@ void TextFieldBinding::selectAll()
 
 bool TextFieldBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor && m_document && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return true;
+    if (watched != m_editor || !m_document)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::SelectAll)) {
+            selectAll();
+            return true;
+        }
+        if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo))
+            trimUndoHistory();
+        break;
+    }
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+        trimUndoHistory();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TextFieldBinding::trimUndoHistory()
+{
+    if (!m_undoable || m_undoHistory <= undoHistoryLimit)
+        return;
+    // Turned off, the history is dropped, and the document gives back the text that only the
+    // history kept.
+    m_document->setUndoRedoEnabled(false);
+    m_document->setUndoRedoEnabled(true);
+    m_undoHistory = 0;
 }
 
 void TextFieldBinding::writeSelectionToEditor()

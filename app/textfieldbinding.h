@@ -36,10 +36,14 @@ class TextFieldBinding : public QObject {
     Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(zorvala::TextModel *model READ model WRITE setModel NOTIFY modelChanged)
     // Whether the document keeps an undo history. A read-only field has no use for one, and
-    // it would grow with every change of the model.
+    // it would grow with every change of the model. The history is bounded: once it holds more
+    // than undoHistoryLimit units, inserted and removed, it is dropped before the next edit
+    // (not before an undo or a redo), so that edit, an erase say, can still be undone.
     Q_PROPERTY(bool undoable READ undoable WRITE setUndoable NOTIFY undoableChanged)
 
 public:
+    static constexpr qint64 undoHistoryLimit = 16 * 1024 * 1024;
+
     explicit TextFieldBinding(QObject *parent = nullptr);
 
     QQuickItem *editor() const { return m_editor; }
@@ -76,6 +80,7 @@ private:
     void writeEditToDocument(const TextEdit &edit, const QString &text);
     void replaceInDocument(qsizetype position, qsizetype removed, QStringView inserted);
     void writeSelectionToEditor();
+    void trimUndoHistory();
     TextSelection editorSelection() const;
     TextRange editorComposing() const;
     QString documentText(int position, int count) const;
@@ -86,6 +91,8 @@ private:
     QPointer<QTextDocument> m_document;
     QList<QMetaObject::Connection> m_connections;
     bool m_undoable = true;
+    // Units inserted and removed since the undo history was last dropped.
+    qint64 m_undoHistory = 0;
     bool m_writingModel = false;
     bool m_writingEditor = false;
 };
