@@ -19,7 +19,6 @@ Item {
     // Where the field announces a paste it refuses as too long; a field without one refuses
     // nothing.
     property alias notices: longText.notices
-    readonly property alias textArea: area
     readonly property alias menu: menu
     readonly property bool focused: area.activeFocus
     readonly property bool labelFloating: focused || area.length > 0 || area.preeditText.length > 0

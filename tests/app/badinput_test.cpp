@@ -20,6 +20,7 @@
 
 #include "longtextlayout.h"
 #include "paneinvariant.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -312,10 +313,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    BadInputTest badInput;
-    return zorvala::testing::runWindowTests(argc, argv, {&badInput});
-}
+ZORVALA_WINDOW_TEST(BadInputTest);
 
 #include "badinput_test.moc"
