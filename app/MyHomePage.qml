@@ -127,6 +127,7 @@ Page {
                 objectName: "latinField"
                 label: "Latino"
                 model: page.screenState.latinText
+                notices: page.screenState.notices
                 width: page.paneWidth
                 height: Math.max(0, body.height - 40)
             }

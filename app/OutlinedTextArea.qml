@@ -16,6 +16,9 @@ Item {
     property string label
     property bool readOnly: false
     property alias model: binding.model
+    // Where the field announces a paste it refuses as too long; a field without one refuses
+    // nothing.
+    property alias notices: longText.notices
     readonly property alias menu: menu
     readonly property bool focused: area.activeFocus
     readonly property bool labelFloating: focused || area.length > 0 || area.preeditText.length > 0
@@ -66,7 +69,7 @@ Item {
             topPadding: field.verticalPadding
             bottomPadding: field.verticalPadding
             textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
+            wrapMode: longText.wraps ? TextEdit.Wrap : TextEdit.NoWrap
             color: MyApp.paneText
             font.pixelSize: 20
             readOnly: field.readOnly
@@ -86,7 +89,16 @@ Item {
                 id: binding
 
                 editor: area
+                document: area.textDocument
                 undoable: !field.readOnly
+            }
+
+            LongTextLayout {
+                id: longText
+
+                editor: area
+                document: area.textDocument
+                textWidth: area.width - area.leftPadding - area.rightPadding
             }
 
             TapHandler {
@@ -173,6 +185,8 @@ Item {
         id: menu
 
         editor: area
+        textBinding: binding
+        longTextLayout: longText
         editable: !field.readOnly
         // As the menu starts to close, not once it has: keys typed while it fades out go to
         // the field (the toolkit hands the keyboard back only at the end).

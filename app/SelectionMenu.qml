@@ -4,6 +4,7 @@
 
 import QtQuick
 import QtQuick.Controls
+import Zorvala
 
 // The text-editing menu of a field: cut, copy, paste and select all, or only copy and select
 // all for a read-only field. The texts are the toolkit's own, in English.
@@ -11,6 +12,8 @@ Menu {
     id: menu
 
     required property TextEdit editor
+    required property TextFieldBinding textBinding
+    required property LongTextLayout longTextLayout
     property bool editable: true
 
     MenuItem {
@@ -31,15 +34,13 @@ Menu {
         objectName: "pasteItem"
         text: "Paste"
         enabled: menu.editor.canPaste
-        onTriggered: menu.editor.paste()
+        onTriggered: menu.longTextLayout.paste()
     }
     MenuItem {
         objectName: "selectAllItem"
         text: "Select All"
         enabled: menu.editor.length > 0
-        // Selected as a range: the field's selectAll() announces no caret move when all of
-        // the text is selected already, backwards.
-        onTriggered: menu.editor.select(0, menu.editor.length)
+        onTriggered: menu.textBinding.selectAll()
     }
 
     Component.onCompleted: {

@@ -4,11 +4,9 @@
 
 #include "textfieldbinding.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QQuickTextDocument>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -16,16 +14,6 @@
 
 namespace zorvala {
 namespace {
-
-// From this length on, the toolkit draws a text set through a text field's text property
-// only where it is visible (its large-text threshold).
-constexpr int longText = 10000;
-
-// The height of the one page a field's document is laid out on. A document without a page
-// height of its own is one page of 2^23 pixels, and the toolkit takes minutes to lay out a
-// text taller than that (some 300,000 lines); its layout keeps positions in 26.6 fixed point,
-// so 2^25 pixels is as tall as any text can be, and this is just under it.
-constexpr qreal pageHeight = 33'000'000;
 
 // Plain-text newlines for the document's block and line separators.
 QString plainText(QString text)
@@ -57,6 +45,15 @@ void TextFieldBinding::setEditor(QQuickItem *editor)
     emit editorChanged();
 }
 
+void TextFieldBinding::setDocument(QQuickTextDocument *document)
+{
+    if (document == m_quickDocument)
+        return;
+    m_quickDocument = document;
+    attach();
+    emit documentChanged();
+}
+
 void TextFieldBinding::setModel(TextModel *model)
 {
     if (model == m_model)
@@ -81,29 +78,17 @@ void TextFieldBinding::attach()
     for (const auto &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
-    m_document = nullptr;
-    if (!m_editor || !m_model)
+    m_document = m_quickDocument ? m_quickDocument->textDocument() : nullptr;
+    if (!m_editor || !m_document || !m_model)
         return;
-    auto *quickDocument = m_editor->property("textDocument").value<QQuickTextDocument *>();
-    if (!quickDocument || !quickDocument->textDocument()) {
-        qWarning("TextFieldBinding: the editor has no text document");
-        return;
-    }
-    m_document = quickDocument->textDocument();
     m_document->setUndoRedoEnabled(m_undoable);
-    keepPageHeight();
 
     // The field starts from the model's value, whatever it held before.
     writeTextToDocument(documentText(0, m_document->characterCount() - 1), m_model->text());
     writeSelectionToEditor();
-    followDocumentLength();
 
     m_connections << connect(
         m_document, &QTextDocument::contentsChange, this, &TextFieldBinding::onContentsChange);
-    // The field gives its document a new width whenever it is resized, which also takes the
-    // page height back to none; the layout announces a new size early in its next pass.
-    m_connections << connect(m_document->documentLayout(),
-        &QAbstractTextDocumentLayout::documentSizeChanged, this, &TextFieldBinding::keepPageHeight);
     // The caret's rectangle too: an undo or a redo can put the caret back where it stood
     // before, after the edit had moved it, and the editor then announces only the rectangle.
     for (const char *signal : {SIGNAL(cursorPositionChanged()), SIGNAL(selectionStartChanged()),
@@ -152,7 +137,7 @@ void TextFieldBinding::onContentsChange(int position, int removed, int added)
     const int oldLength = static_cast<int>(m_model->text().size());
     added = std::clamp(added, 0, std::max(0, newLength - position));
     removed = added - (newLength - oldLength);
-    followDocumentLength();
+    m_undoHistory += std::max(0, removed) + added;
     m_writingModel = true;
     if (position < 0 || removed < 0 || position + removed > oldLength) {
         // Not an edit of the text the model holds; take the document whole.
@@ -166,7 +151,7 @@ void TextFieldBinding::onContentsChange(int position, int removed, int added)
 
 void TextFieldBinding::onEditorSelectionChanged()
 {
-    if (m_writingEditor || !m_model)
+    if (m_writingEditor || !m_model || !m_document)
         return;
     m_writingModel = true;
     m_model->setSelection(editorSelection(), editorComposing());
@@ -204,6 +189,8 @@ void TextFieldBinding::writeEditToDocument(const TextEdit &edit, const QString &
 void TextFieldBinding::replaceInDocument(
     qsizetype position, qsizetype removed, QStringView inserted)
 {
+    trimUndoHistory();
+    m_undoHistory += removed + inserted.size();
     m_writingEditor = true;
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
@@ -212,39 +199,49 @@ void TextFieldBinding::replaceInDocument(
     cursor.insertText(inserted.toString());
     cursor.endEditBlock();
     m_writingEditor = false;
-    followDocumentLength();
 }
 
-void TextFieldBinding::followDocumentLength()
+void TextFieldBinding::selectAll()
 {
-    // Turned on once the text is long, and off only when it is empty again: the field then
-    // has nothing drawn that it would have to draw again from the start.
-    const int length = m_document->characterCount() - 1;
-    const bool observes = m_editor->flags().testFlag(QQuickItem::ItemObservesViewport);
-    if (observes ? length > 0 : length <= longText)
-        return;
-    m_editor->setFlag(QQuickItem::ItemObservesViewport, !observes);
-}
-
-void TextFieldBinding::keepPageHeight()
-{
-    const QSizeF page = m_document->pageSize();
-    if (page.height() < 0)
-        m_document->setPageSize(QSizeF(page.width(), pageHeight));
+    if (m_editor && m_document)
+        QMetaObject::invokeMethod(
+            m_editor, "select", Q_ARG(int, 0), Q_ARG(int, m_document->characterCount() - 1));
 }
 
 bool TextFieldBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    // The field's own select-all announces nothing when all of the text is selected already,
-    // backwards: only the caret moves to the end, and the model would keep the old caret.
-    // Selecting the range instead announces the caret's move.
-    if (watched == m_editor && m_document && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
-        QMetaObject::invokeMethod(
-            m_editor, "select", Q_ARG(int, 0), Q_ARG(int, m_document->characterCount() - 1));
-        return true;
+    if (watched != m_editor || !m_document)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::SelectAll)) {
+            selectAll();
+            return true;
+        }
+        if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo))
+            trimUndoHistory();
+        break;
+    }
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+        trimUndoHistory();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TextFieldBinding::trimUndoHistory()
+{
+    if (!m_undoable || m_undoHistory <= undoHistoryLimit)
+        return;
+    // Turned off, the history is dropped, and the document gives back the text that only the
+    // history kept.
+    m_document->setUndoRedoEnabled(false);
+    m_document->setUndoRedoEnabled(true);
+    m_undoHistory = 0;
 }
 
 void TextFieldBinding::writeSelectionToEditor()

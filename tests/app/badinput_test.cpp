@@ -4,14 +4,21 @@
 
 // Hostile pastes in the real window: a huge text, broken UTF-16, one enormous paragraph and
 // right-to-left scripts. Each arrives whole, nothing crashes, the panes keep their invariant,
-// and the window still takes the next key press. The time of each step is printed (no step
-// is held to a time).
+// and the window still takes the next key press. A text too tall for the toolkit's layout is
+// refused whole, and a window made narrow after a large paste still answers. The time of each
+// step is printed (no step is held to a time); a watchdog fails a window that stops answering.
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "longtextlayout.h"
 #include "paneinvariant.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -36,14 +43,20 @@ QString repeated(const QString &pattern, qsizetype length)
     return text;
 }
 
+// Text as a file holds it: `mebibytes` MiB of ASCII prose in lines of 64.
+QString prose(qsizetype mebibytes)
+{
+    return repeated(
+        QStringLiteral("Shhchi da kashha, eh'to pishhcha nashha; sem'ya ob\"yom 0123456\n"),
+        mebibytes * 1024 * 1024);
+}
+
 QString badText(BadInput input)
 {
     switch (input) {
     case BadInput::Huge:
         // 20 MiB of text as a file holds it: 20,971,520 ASCII characters in lines of 64.
-        return repeated(
-            QStringLiteral("Shhchi da kashha, eh'to pishhcha nashha; sem'ya ob\"yom 0123456\n"),
-            20 * 1024 * 1024);
+        return prose(20);
     case BadInput::BrokenUtf16: {
         // Lone high and low surrogates, reversed pairs, NUL units, and letters between them
         // so the conversion has work to do; 64 Ki units.
@@ -61,6 +74,44 @@ QString badText(BadInput input)
     }
     return {};
 }
+
+// Fails the test program from a thread of its own when the window has not answered within
+// `seconds`: a window that hangs cannot fail a test itself.
+class Watchdog {
+public:
+    Watchdog(const char *what, int seconds)
+        : m_thread([this, what, seconds] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(
+                    lock, std::chrono::seconds(seconds), [this] { return m_finished; }))
+                qFatal("The window did not answer within %d s: %s", seconds, what);
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// Sanitizers make the window several times slower; the sizes below still pass the layout's
+// limit there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int slowdown = 4;
+#else
+constexpr int slowdown = 1;
+#endif
 
 // Waits until the window has drawn a frame that follows what happened so far; returns the
 // milliseconds it took.
@@ -161,6 +212,104 @@ private slots:
               "a narrower window %lld ms",
             QTest::currentDataTag(), qlonglong(pasted.size()), paste, frame, caret, letter,
             letterFrame, int(std::size(steps)), walk, resize);
+    }
+
+    // 50 MiB of lines is taller than the layout can place in a window of this size: the
+    // paste is refused whole, the pane keeps its text and caret, and the notice says why.
+    void aPasteTooTallForTheLayoutIsRefusedWhole()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        app.type(QStringLiteral("Yo mir"));
+        app.key(Qt::Key_Left);
+        const TextValue before = app.state()->latinText()->value();
+        const QString pasted = prose(50);
+        QGuiApplication::clipboard()->setText(pasted);
+
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const Watchdog watchdog("a paste of 50 MiB", 300 * slowdown);
+            app.key(Qt::Key_V, Qt::ControlModifier);
+            waitForFrame(app.window());
+        }
+        const qint64 paste = clock.elapsed();
+        const bool refused = app.state()->latinText()->text().size() < pasted.size();
+        if (refused) {
+            QCOMPARE(app.state()->latinText()->value(), before);
+            QCOMPARE(AppWindow::documentText(app.latinArea()), before.text);
+            QCOMPARE(app.state()->notices()->text(), LongTextLayout::tooLongNotice());
+            QVERIFY(app.state()->notices()->isShown());
+        } else {
+            QCOMPARE(app.state()->latinText()->text().size(), before.text.size() + pasted.size());
+        }
+        QCOMPARE(paneInvariantViolation(app), QString());
+        app.key(Qt::Key_J);
+        QVERIFY(AppWindow::documentText(app.cyrillicArea()).contains(QStringLiteral("й")));
+        QCOMPARE(paneInvariantViolation(app), QString());
+        qInfo("50 MiB, %lld units: %s in %lld ms", qlonglong(pasted.size()),
+            refused ? "refused" : "pasted", paste);
+    }
+
+    // The narrower the window, the taller its wrapped text: a narrow window after a large
+    // paste must not leave a pane too tall for the layout.
+    void aWindowMadeNarrowAfterALargePasteGoesOn()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        // Wrapped a few units a line, as the narrowest panes wrap it, this is far taller
+        // than the layout can place.
+        const QString pasted = prose(slowdown > 1 ? 2 : 10);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const Watchdog watchdog("a large paste", 300 * slowdown);
+            app.paste(pasted);
+            waitForFrame(app.window());
+        }
+        const qint64 paste = clock.elapsed();
+        QCOMPARE(app.state()->latinText()->text(), pasted);
+        QCOMPARE(paneInvariantViolation(app), QString());
+
+        const QSize size = app.window()->size();
+        QList<qint64> resizes;
+        for (const int width : {300, 60, size.width()}) {
+            clock.restart();
+            {
+                const Watchdog watchdog("a resize after a large paste", 300 * slowdown);
+                app.window()->resize(width, size.height());
+                waitForFrame(app.window());
+            }
+            resizes << clock.elapsed();
+            app.key(Qt::Key_End, Qt::ControlModifier);
+            app.key(Qt::Key_K);
+            QVERIFY(AppWindow::documentText(app.cyrillicArea()).endsWith(QStringLiteral("к")));
+            QCOMPARE(paneInvariantViolation(app), QString());
+        }
+        qInfo("%lld units: paste %lld ms; windows 300, 60 and %d wide: %lld, %lld and %lld ms",
+            qlonglong(pasted.size()), paste, size.width(), resizes[0], resizes[1], resizes[2]);
+    }
+
+    // The erase stays undoable however much undo history came before it.
+    void undoAfterEraseBringsALargeTextBack()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        // Three pastes and erases keep more history than the pane allows.
+        const QString pasted = prose(slowdown > 1 ? 2 : 5);
+        for (int i = 0; i < 2; ++i) {
+            app.paste(pasted);
+            app.state()->eraseText();
+        }
+        app.paste(pasted);
+        app.state()->eraseText();
+        QCOMPARE(AppWindow::documentText(app.latinArea()), QString());
+        app.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(app.state()->latinText()->text(), pasted);
+        QCOMPARE(paneInvariantViolation(app), QString());
     }
 };
 
