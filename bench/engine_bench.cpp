@@ -25,41 +25,11 @@
 #include <vector>
 
 #include "literal_skrivo.h"
+#include "scheme_scripts.h"
 #include "skrivo.h"
+#include "utf8_text.h"
 
 namespace {
-
-// UTF-8 to UTF-16 for the benchmark text; malformed bytes become U+FFFD.
-std::u16string utf16FromUtf8(const std::string &bytes)
-{
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int extra = lead < 0x80 ? 0
-            : lead >= 0xF0            ? 3
-            : lead >= 0xE0            ? 2
-            : lead >= 0xC0            ? 1
-                                      : -1;
-        if (extra < 0 || bytes.size() - i <= static_cast<std::size_t>(extra)) {
-            out.push_back(u'\xFFFD');
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        i += static_cast<std::size_t>(extra) + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
 
 const std::u16string &typedProse()
 {
@@ -70,7 +40,13 @@ const std::u16string &typedProse()
             std::cerr << "cannot read the benchmark text\n";
             std::exit(1);
         }
-        return utf16FromUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+        const auto text
+            = zorvala::testing::utf16FromUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+        if (!text) {
+            std::cerr << "the benchmark text is not UTF-8\n";
+            std::exit(1);
+        }
+        return *text;
     }();
     return text;
 }
@@ -117,39 +93,10 @@ void BM_LiteralSteps(benchmark::State &state)
     setBytes(state);
 }
 
-// The engine's tables as ICU transform rules, in the engine's order: every sequence in table
-// order, then every single letter. ICU applies, at each position, the first rule in order whose
-// source matches, which is the engine's rule; no rule is masked by an earlier, shorter one,
-// because each sequence comes before every shorter sequence found inside it. ICU reserves most
-// ASCII punctuation (the apostrophe quotes), so every unit other than a letter or digit is
-// written as a \uXXXX escape.
-icu::UnicodeString icuRules(const zorvala::Skrivo &tables)
+icu::UnicodeString icuRules()
 {
-    icu::UnicodeString rules;
-    const auto append = [&rules](std::u16string_view units) {
-        for (const char16_t unit : units) {
-            if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')
-                || (unit >= u'0' && unit <= u'9')) {
-                rules.append(unit);
-                continue;
-            }
-            static constexpr char16_t hex[] = u"0123456789ABCDEF";
-            rules.append(u'\\').append(u'u');
-            for (int shift = 12; shift >= 0; shift -= 4)
-                rules.append(hex[(unit >> shift) & 0xF]);
-        }
-    };
-    const auto appendRule = [&](const zorvala::LetterPair &pair) {
-        append(pair.latin);
-        rules.append(u" > ");
-        append(pair.letter);
-        rules.append(u";\n");
-    };
-    for (const zorvala::LetterPair &pair : tables.compoundLetters)
-        appendRule(pair);
-    for (const zorvala::LetterPair &pair : tables.simpleLetters)
-        appendRule(pair);
-    return rules;
+    const std::u16string rules = zorvala::testing::icuRules(zorvala::Skrivo());
+    return icu::UnicodeString(rules.data(), static_cast<int32_t>(rules.size()));
 }
 
 const icu::Transliterator &icuTransliterator()
@@ -158,7 +105,7 @@ const icu::Transliterator &icuTransliterator()
         UParseError where{};
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Transliterator> built(icu::Transliterator::createFromRules(
-            u"Zorvala-Cyrillic", icuRules(zorvala::Skrivo()), UTRANS_FORWARD, where, status));
+            u"Zorvala-Cyrillic", icuRules(), UTRANS_FORWARD, where, status));
         if (U_FAILURE(status) || !built) {
             std::cerr << "ICU rejected the transliteration rules: " << u_errorName(status)
                       << " (rule line " << where.line << ", offset " << where.offset << ")\n";

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The cirilico program as its users run it: files and standard input, -o, the exit statuses
+and messages of its failures, and its output against uconv running the scheme's rules.
+
+usage: cirilico_test.py --cirilico PATH --scheme-scripts PATH [--prose FILE] [unittest args]
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ARGS = None
+
+TYPED = b"Privet, mir! Shhchuka sem'ya ob\"yom\r\n"
+CONVERTED = "Привет, мир! Щука семья объём\r\n".encode()
+
+
+def run(*args, stdin=b"", **kwargs):
+    return subprocess.run([ARGS.cirilico, *args], input=stdin, capture_output=True,
+                          check=False, **kwargs)
+
+
+class Folder(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="cirilico-test-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def file(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def leftovers(self, *expected):
+        return sorted(set(os.listdir(self.folder)) - set(expected))
+
+
+class Inputs(Folder):
+    def test_files_and_standard_input_in_order(self):
+        first = self.file("first", TYPED)
+        second = self.file("second", b"'\"")  # no letter: unchanged, quotes and all
+        done = run(first, "-", second, stdin=b"da\nnet")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, CONVERTED + "да\nнет".encode() + b"'\"")
+        self.assertEqual(done.stderr, b"")
+
+    def test_no_file_reads_standard_input(self):
+        done = run(stdin=TYPED)
+        self.assertEqual((done.returncode, done.stdout), (0, CONVERTED))
+
+    def test_each_file_is_a_text_of_its_own(self):
+        # A sequence does not join across two files, and the quotes of a letter-free file stay
+        # even when another file holds letters.
+        done = run(self.file("a", b"'s"), self.file("b", b"hh'"), self.file("c", b"'"))
+        self.assertEqual(done.stdout, "ьсххь'".encode())
+
+    def test_a_missing_file_among_good_ones(self):
+        good = self.file("good", TYPED)
+        missing = os.path.join(self.folder, "missing")
+        done = run(good, missing, good)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stdout, CONVERTED + CONVERTED)
+        self.assertEqual(done.stderr.decode(),
+                         f"cirilico: {missing}: No such file or directory\n")
+
+    def test_a_folder_is_reported_and_skipped(self):
+        done = run(self.folder, self.file("good", TYPED))
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stdout, CONVERTED)
+        self.assertEqual(done.stderr.decode(), f"cirilico: {self.folder}: Is a directory\n")
+
+    def test_bytes_that_are_not_text_pass_through(self):
+        data = b"\xef\xbb\xbfa\x00b\xff\xc3(sh\r\n"
+        done = run(self.file("bytes", data))
+        self.assertEqual(done.stdout, b"\xef\xbb\xbf" + "а".encode() + b"\x00" + "б".encode()
+                         + b"\xff\xc3(" + "сх".encode() + b"\r\n")
+
+
+class Output(Folder):
+    def test_onto_one_of_its_inputs(self):
+        path = self.file("notes", TYPED)
+        done = run(path, "-o", path)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(self.read(path), CONVERTED)
+        self.assertEqual(self.leftovers("notes"), [])
+
+    def test_keeps_the_permissions_of_the_file_it_replaces(self):
+        path = self.file("notes", TYPED)
+        os.chmod(path, 0o640)
+        run(path, f"--output={path}")
+        self.assertEqual(os.stat(path).st_mode & 0o777, 0o640)
+
+    def test_a_failed_input_leaves_the_file_as_it_was(self):
+        path = self.file("notes", b"before")
+        done = run(self.file("good", TYPED), os.path.join(self.folder, "missing"), "-o", path)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(self.read(path), b"before")
+        self.assertEqual(self.leftovers("notes", "good"), [])
+
+    def test_a_folder_that_cannot_be_written(self):
+        # The tests may run as root, who may write anywhere but under a file or in /proc.
+        plain = self.file("plain", b"")
+        for target in (os.path.join(plain, "out"), "/proc/cirilico-test-out"):
+            with self.subTest(target=target):
+                done = run(self.file("good", TYPED), "-o", target)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stdout, b"")
+                lines = done.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, done.stderr)
+                self.assertTrue(lines[0].startswith(f"cirilico: {target}: "), lines)
+        self.assertEqual(self.read(plain), b"")
+
+    def test_a_full_device(self):
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([ARGS.cirilico], input=TYPED, stdout=full,
+                                  capture_output=False, stderr=subprocess.PIPE, check=False)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertEqual(done.stderr.decode(),
+                         "cirilico: write error: No space left on device\n")
+
+    def test_a_reader_that_goes_away_ends_it_quietly(self):
+        big = self.file("big", TYPED * 200000)
+        for ignored in (False, True):
+            with self.subTest(sigpipe_ignored=ignored):
+                def ignore():
+                    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+                child = subprocess.Popen([ARGS.cirilico, big], stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE,
+                                         preexec_fn=ignore if ignored else None)
+                child.stdout.read(1)
+                child.stdout.close()
+                error = child.stderr.read()
+                child.stderr.close()
+                child.wait()
+                self.assertEqual(child.returncode, -signal.SIGPIPE)
+                self.assertEqual(error, b"")
+
+
+class CommandLine(unittest.TestCase):
+    def test_unknown_options(self):
+        for args in (["--bogus"], ["-x"], ["-o"], ["file", "--output"]):
+            with self.subTest(args=args):
+                done = run(*args)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, b"")
+                self.assertIn(b"Usage: cirilico [OPTION]... [FILE]...", done.stderr)
+
+    def test_dashes_end_the_options(self):
+        done = run("--", "-", stdin=TYPED)
+        self.assertEqual((done.returncode, done.stdout), (0, CONVERTED))
+
+    def test_help_names_the_options_and_the_scheme(self):
+        done = run("--help")
+        self.assertEqual(done.returncode, 0)
+        text = done.stdout.decode()
+        for expected in ("Usage: cirilico", "--output=FILE", "--version", "Shhch Щ", "' ь",
+                         "J Й", "Q, W, X, q, w, x stay"):
+            self.assertIn(expected, text)
+
+    def test_version(self):
+        done = run("--version")
+        self.assertEqual((done.returncode, done.stdout), (0, "cirilico (Zorvala Cirílico) 0.1.0\n".encode()))
+
+
+class AgainstUconv(Folder):
+    def test_the_benchmark_prose_converts_as_uconv_converts_it(self):
+        uconv = shutil.which("uconv")
+        if not uconv or not ARGS.prose or not os.path.exists(ARGS.prose):
+            self.skipTest("needs uconv (icu-devtools) and the benchmark prose")
+        rules = subprocess.run([ARGS.scheme_scripts, "--icu-rules"], capture_output=True,
+                               check=True).stdout.decode()
+        # uconv drops a last line that has no line break.
+        prose = self.file("prose", self.read(ARGS.prose) + b"\n")
+        expected = subprocess.run([uconv, "-f", "utf-8", "-t", "utf-8", "-x", rules, prose],
+                                  capture_output=True, check=True).stdout
+        done = run(prose)
+        self.assertEqual(done.returncode, 0)
+        self.assertTrue(done.stdout == expected, "cirilico and uconv differ on the prose")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cirilico", required=True)
+    parser.add_argument("--scheme-scripts", required=True)
+    parser.add_argument("--prose")
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest])
