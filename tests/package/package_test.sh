@@ -70,6 +70,7 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 expected=(
     usr/bin/zorvala-cirilico
+    usr/bin/cirilico
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -77,6 +78,7 @@ expected=(
     "usr/share/icons/hicolor/48x48/apps/$app_id.png"
     "usr/share/icons/hicolor/256x256/apps/$app_id.png"
     usr/share/man/man1/zorvala-cirilico.1.gz
+    usr/share/man/man1/cirilico.1.gz
     usr/share/doc/zorvala-cirilico/copyright
     usr/share/doc/zorvala-cirilico/changelog.gz
     usr/share/doc/zorvala-cirilico/changelog.Debian.gz
@@ -86,35 +88,37 @@ for path in "${expected[@]}"; do
 done
 exe="$root/usr/bin/zorvala-cirilico"
 [ -x "$exe" ] || { fail "/usr/bin/zorvala-cirilico is not executable"; exit 1; }
-file -b "$exe" | grep -q 'stripped' && ! file -b "$exe" | grep -q 'not stripped' \
-    || fail "the executable is not stripped: $(file -b "$exe")"
-# Debian's hardening flags, no compiler notes, and the debug symbols in the -dbgsym package
-# under the program's build id.
-# hardening-check counts fortified calls, but the program makes none that fortification could
-# check: every memcpy, memmove and memset it calls has a size known only at run time (also at
+# Each program: stripped, Debian's hardening flags, no compiler notes, and its debug symbols
+# in the -dbgsym package under its build id.
+# hardening-check counts fortified calls, but the programs make none that fortification could
+# check: every memcpy, memmove and memset they call has a size known only at run time (also at
 # _FORTIFY_SOURCE=3), so it can only be seen that every compilation had the flag. Control flow
 # protection (IBT, SHSTK) is not among Debian 12's hardening flags, and its C start files lack
-# it, so the linker could not mark the program even if the compiler had been asked to.
-hardening=$(hardening-check --nofortify --nocfprotection "$exe") || fail "hardening-check:"
-echo "$hardening"
+# it, so the linker could not mark a program even if the compiler had been asked to.
 unfortified=$(python3 -c 'import json, sys
 print("\n".join(c["file"] for c in json.load(open(sys.argv[1]))
                 if "-D_FORTIFY_SOURCE=" not in c["command"]))' "$compile_commands")
 [ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $unfortified"
-sections=$(readelf --section-headers --wide "$exe")
-grep -qF ' .comment ' <<<"$sections" && fail "the program keeps its .comment section"
-build_id=$(readelf --notes "$exe" | sed -n 's/^ *Build ID: //p')
-if [ ! -f "$dbgsym" ]; then
-    fail "no debug symbols package $dbgsym"
-elif [ -z "$build_id" ]; then
-    fail "the program has no build id"
-else
-    debug_file="usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
-    grep -qF "./$debug_file" <<<"$(dpkg-deb --contents "$dbgsym")" \
-        || fail "$(basename "$dbgsym") lacks /$debug_file"
-    [ "$(dpkg-deb --field "$dbgsym" Depends)" = "zorvala-cirilico (= $(field Version))" ] \
-        || fail "the debug symbols depend on '$(dpkg-deb --field "$dbgsym" Depends)'"
-fi
+[ -f "$dbgsym" ] || fail "no debug symbols package $dbgsym"
+dbgsym_contents=$(dpkg-deb --contents "$dbgsym" 2>/dev/null || true)
+[ "$(dpkg-deb --field "$dbgsym" Depends 2>/dev/null)" = "zorvala-cirilico (= $(field Version))" ] \
+    || fail "the debug symbols do not depend on exactly this package"
+for program in "$root"/usr/bin/*; do
+    name=$(basename "$program")
+    description=$(file -b "$program")
+    [[ $description == *", stripped"* ]] || fail "$name is not stripped: $description"
+    hardening-check --nofortify --nocfprotection "$program" || fail "hardening-check fails $name"
+    sections=$(readelf --section-headers --wide "$program")
+    grep -qF ' .comment ' <<<"$sections" && fail "$name keeps its .comment section"
+    build_id=$(readelf --notes "$program" | sed -n 's/^ *Build ID: //p')
+    if [ -z "$build_id" ]; then
+        fail "$name has no build id"
+    else
+        debug_file="usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+        grep -qF "./$debug_file" <<<"$dbgsym_contents" \
+            || fail "$(basename "$dbgsym") lacks /$debug_file, the symbols of $name"
+    fi
+done
 
 # The change logs: the package's own names this version; the upstream one and the metainfo
 # name the same release, on the same date.
@@ -164,11 +168,16 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
     "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo does not launch $app_id.desktop"
 
-# The executable carries no path of the build tree (no RUNPATH into it, no QML import path).
+# No program carries a path of the build tree (no RUNPATH into it, no QML import path).
 build_tree=$(cd "$(dirname "$deb")" && pwd)
-if grep -qF "$build_tree" <<<"$(strings "$exe")"; then
-    fail "the executable names the build tree $build_tree"
-fi
+for program in "$root"/usr/bin/*; do
+    if grep -qF "$build_tree" <<<"$(strings "$program")"; then
+        fail "$(basename "$program") names the build tree $build_tree"
+    fi
+done
+# The filter converts as the window does.
+[ "$(printf "Privet, mir! Shhchuka, sem'ya\n" | "$root/usr/bin/cirilico")" = "Привет, мир! Щука, семья" ] \
+    || fail "the packaged cirilico does not convert"
 
 # --- The window ------------------------------------------------------------------------------
 # A display of our own, and the program in an environment holding nothing but what a desktop
