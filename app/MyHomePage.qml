@@ -15,9 +15,6 @@ Page {
     id: page
 
     readonly property MyHomePageState screenState: MyHomePageState {}
-    readonly property alias latinField: latinField
-    readonly property alias cyrillicField: cyrillicField
-    readonly property alias menuButton: menuButton
     // Each pane's box: half the window less the body's inset and the inner inset.
     readonly property real paneWidth: Math.max(0, width / 2 - 25)
 

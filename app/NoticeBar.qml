@@ -14,7 +14,6 @@ Item {
     id: host
 
     required property NoticeQueue queue
-    readonly property alias bar: bar
     // How much of the bar is up on the screen, for what must stay clear of it.
     readonly property real raisedHeight: bar.visible ? bar.height - bar.y : 0
 

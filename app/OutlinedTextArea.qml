@@ -16,7 +16,6 @@ Item {
     property string label
     property bool readOnly: false
     property alias model: binding.model
-    readonly property alias textArea: area
     readonly property alias menu: menu
     readonly property bool focused: area.activeFocus
     readonly property bool labelFloating: focused || area.length > 0 || area.preeditText.length > 0

@@ -2,15 +2,28 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the executable and the window tests share to bring the window up the same way.
+// The start-up of the application, which the executable's main runs, and the steps of it
+// that the window tests share to bring the window up the same way.
 #pragma once
 
 #include <QUrl>
 
+#include "urlopener.h"
+
 namespace zorvala {
 
+// Runs the application as a user starts it, until its window is closed; returns the exit
+// status. First installs the URL opener of `openers` for the running system: a failure there
+// is reported on the diagnostic output (by registerUrlOpener) and the window opens without it.
+// `programName` is the only command-line argument the toolkit sees: the others have no
+// effect. Without a display to open the window on, writes one line to the diagnostic output
+// and ends the process with status 1.
+int runApplication(const char *programName, const UrlOpenerRegistry &openers);
+
 // Before the QML engine exists: the controls style, the names the desktop knows the
-// application by (its window class and desktop file), its display name and locale.
+// application by (its window class and desktop file), its display name and locale, so the
+// toolkit's own texts are English whatever the system's language. Every setting the
+// application starts with is made here.
 void prepareApplication();
 
 // The window's root component.

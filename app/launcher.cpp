@@ -55,7 +55,7 @@ void launchUrl(const QString &address)
     try {
         UrlOpener::instance().open(
             address, launchOptionsFor(address), [address](const LaunchAnswer &answer) {
-                if (!answer.opened)
+                if (!answer.opened && !answer.reportedByOpener)
                     reportNotOpened(address, answer.error);
             });
     } catch (...) {

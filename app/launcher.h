@@ -25,7 +25,8 @@ namespace zorvala {
 // Starts one request to open `address`, exactly as given, through UrlOpener::instance() and
 // returns at once; every call starts its own request. The answer changes nothing: when the
 // address was not opened, or the opener failed (an error in its answer, or an exception
-// thrown while starting), one warning line naming the address goes to the diagnostic output.
+// thrown while starting), one warning line naming the address goes to the diagnostic output,
+// unless the opener has already written why there itself.
 void launchUrl(const QString &address);
 
 } // namespace zorvala

@@ -4,8 +4,6 @@
 
 #include "myapp.h"
 
-#include <QGuiApplication>
-
 namespace zorvala {
 namespace {
 
@@ -56,13 +54,6 @@ AppDescription MyApp::description()
 const AppTheme &MyApp::theme()
 {
     return appTheme;
-}
-
-void MyApp::applyToApplication()
-{
-    const AppDescription app = description();
-    QGuiApplication::setApplicationDisplayName(app.title);
-    QLocale::setDefault(app.supportedLocales.front());
 }
 
 } // namespace zorvala

@@ -122,11 +122,9 @@ public:
 
     explicit MyApp(QObject *parent = nullptr);
 
-    // The description the window is built from; every call yields an equal one.
+    // The description the window is built from; every call yields an equal one. The start-up
+    // (prepareApplication) applies its title and locale.
     static AppDescription description();
-    // Applies what the description says to the running application: its display name and
-    // its locale, so the toolkit's own texts are English whatever the system's language.
-    static void applyToApplication();
 
     QString title() const { return description().title; }
     QString homeTitle() const { return description().homeTitle; }

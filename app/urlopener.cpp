@@ -4,13 +4,16 @@
 
 #include "urlopener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 #include <QtDebug>
 
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace zorvala {
@@ -32,39 +35,38 @@ std::unique_ptr<UrlOpener> &installedOpener()
     return opener;
 }
 
+// Whether a macro is defined: an undefined name stays itself when it is expanded.
+#define ZORVALA_STRINGIFY(expanded) #expanded
+#define ZORVALA_IS_DEFINED(name) (std::string_view(ZORVALA_STRINGIFY(name)) != #name)
+
+// The systems this build targets. An Android build is also a Linux one: the registration
+// tests the systems in order and takes the first that matches.
+struct BuildTarget {
+    OperatingSystem system;
+    bool isTarget;
+};
+constexpr std::array<BuildTarget, 5> buildTargets{{
+    {OperatingSystem::Android, ZORVALA_IS_DEFINED(Q_OS_ANDROID)},
+    {OperatingSystem::IOS, ZORVALA_IS_DEFINED(Q_OS_IOS)},
+    {OperatingSystem::Linux, ZORVALA_IS_DEFINED(Q_OS_LINUX)},
+    {OperatingSystem::MacOS, ZORVALA_IS_DEFINED(Q_OS_MACOS)},
+    {OperatingSystem::Windows, ZORVALA_IS_DEFINED(Q_OS_WIN)},
+}};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < buildTargets.size(); ++i) {
+            if (buildTargets[i].system != operatingSystemsInOrder[i])
+                return false;
+        }
+        return true;
+    }(),
+    "one row per system, in the order of the registration");
+
 bool isBuildTarget(OperatingSystem system)
 {
-    switch (system) {
-    case OperatingSystem::Android:
-#if defined(Q_OS_ANDROID)
-        return true;
-#else
-        return false;
-#endif
-    case OperatingSystem::IOS:
-#if defined(Q_OS_IOS)
-        return true;
-#else
-        return false;
-#endif
-    case OperatingSystem::Linux:
-#if defined(Q_OS_LINUX)
-        return true;
-#else
-        return false;
-#endif
-    case OperatingSystem::MacOS:
-#if defined(Q_OS_MACOS)
-        return true;
-#else
-        return false;
-#endif
-    case OperatingSystem::Windows:
-#if defined(Q_OS_WIN)
-        return true;
-#else
-        return false;
-#endif
+    for (const BuildTarget &target : buildTargets) {
+        if (target.system == system)
+            return target.isTarget;
     }
     return false;
 }
@@ -102,6 +104,34 @@ void DesktopUrlOpener::open(const QString &address, const LaunchOptions &, Answe
     QTimer::singleShot(0, [answer = std::move(answer), opened] { answer({opened, {}}); });
 }
 
+void XdgOpenUrlOpener::open(const QString &address, const LaunchOptions &, AnswerCallback answer)
+{
+    // Owned by the application, so a request still running when the window closes is ended
+    // with it; the process also goes once it has answered.
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+        [process, answer](int exitCode, QProcess::ExitStatus status) {
+            if (status == QProcess::CrashExit)
+                answer({false, QStringLiteral("xdg-open crashed")});
+            else
+                answer({exitCode == 0, {}, exitCode != 0});
+            process->deleteLater();
+        });
+    // Queued: the answer comes later even when the process cannot start at all.
+    QObject::connect(
+        process, &QProcess::errorOccurred, process,
+        [process, answer](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            answer({false,
+                QStringLiteral("xdg-open could not be started: %1").arg(process->errorString())});
+            process->deleteLater();
+        },
+        Qt::QueuedConnection);
+    process->start(QStringLiteral("xdg-open"), {address});
+}
+
 void registerUrlOpener(const UrlOpenerRegistry &registry)
 {
     for (std::size_t i = 0; i < operatingSystemsInOrder.size(); ++i) {
@@ -132,7 +162,8 @@ UrlOpenerRegistry platformUrlOpeners()
         .plugins = {
             desktop(QStringLiteral("DesktopUrlOpener (Android)")),
             desktop(QStringLiteral("DesktopUrlOpener (iOS)")),
-            desktop(QStringLiteral("DesktopUrlOpener (Linux)")),
+            {QStringLiteral("XdgOpenUrlOpener (Linux)"),
+                [] { return std::make_unique<XdgOpenUrlOpener>(); }},
             desktop(QStringLiteral("DesktopUrlOpener (macOS)")),
             desktop(QStringLiteral("DesktopUrlOpener (Windows)")),
         },

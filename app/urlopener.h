@@ -33,6 +33,8 @@ struct LaunchOptions {
 struct LaunchAnswer {
     bool opened = false;
     QString error;
+    // Not opened, and the desktop's own opener has already said why on the diagnostic output.
+    bool reportedByOpener = false;
 };
 
 class UrlOpener {
@@ -51,9 +53,18 @@ public:
     static std::unique_ptr<UrlOpener> install(std::unique_ptr<UrlOpener> opener);
 };
 
-// Hands the address to the desktop's handler for its scheme (QDesktopServices, which runs
-// xdg-open on Linux desktops).
+// Hands the address to the desktop's handler for its scheme through QDesktopServices, whose
+// answer is whether the platform took the request.
 class DesktopUrlOpener : public UrlOpener {
+public:
+    void open(const QString &address, const LaunchOptions &options, AnswerCallback answer) override;
+};
+
+// Runs the desktop's xdg-open on the address (found on PATH), with the application's output
+// channels, and answers once it has finished: opened when it exits with status 0; otherwise
+// not opened, reported by the opener (xdg-open writes its own message) when it exits with
+// another status, and with an error when it cannot start or crashes.
+class XdgOpenUrlOpener : public UrlOpener {
 public:
     void open(const QString &address, const LaunchOptions &options, AnswerCallback answer) override;
 };
@@ -86,7 +97,8 @@ struct UrlOpenerRegistry {
 // the implementation and the error to the diagnostic output and rethrows the same exception.
 void registerUrlOpener(const UrlOpenerRegistry &registry);
 
-// The registry of this build: every desktop system uses DesktopUrlOpener.
+// The registry of this build: Linux uses XdgOpenUrlOpener, the other systems
+// DesktopUrlOpener.
 UrlOpenerRegistry platformUrlOpeners();
 
 } // namespace zorvala

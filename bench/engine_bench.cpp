@@ -27,6 +27,7 @@
 #include "literal_skrivo.h"
 #include "scheme_scripts.h"
 #include "skrivo.h"
+#include "skrivo_utf8.h"
 #include "utf8_text.h"
 
 namespace {
@@ -80,6 +81,19 @@ void BM_Engine(benchmark::State &state)
         benchmark::DoNotOptimize(result.data());
     }
     setBytes(state);
+}
+
+// The command-line filter's conversion: the same text as UTF-8 bytes (about half the bytes of
+// its UTF-16), converted whole.
+void BM_Utf8Engine(benchmark::State &state)
+{
+    const std::string text = zorvala::testing::utf8FromUtf16(typedProse());
+    for (auto _ : state) {
+        std::string result = zorvala::unSkrivoUtf8(text);
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
 void BM_LiteralSteps(benchmark::State &state)
@@ -174,6 +188,7 @@ void BM_IcuTransliterator(benchmark::State &state)
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Utf8Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiteralSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IcuTransliterator)->Unit(benchmark::kMillisecond);
 

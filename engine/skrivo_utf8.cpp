@@ -159,6 +159,59 @@ constexpr std::array<Emission, 256> singleEmissions = [] {
     return table;
 }();
 
+// Every letter is U+0401 to U+047F, so that its offset from U+0400 fits in seven bits and is
+// never 0, and its two UTF-8 bytes are 0xD0 or 0xD1 and 0x80 | (offset & 0x3F).
+constexpr std::uint8_t letterCode(Emission e)
+{
+    if (lengthOf(e) != 2)
+        return 0;
+    const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
+    return static_cast<std::uint8_t>(letter - 0x400);
+}
+
+constexpr bool lettersHaveSmallCodes()
+{
+    const auto small
+        = [](const LetterPair &row) { return row.letter[0] > 0x400 && row.letter[0] < 0x480; };
+    return std::all_of(detail::simpleTable.begin(), detail::simpleTable.end(), small)
+        && std::all_of(compoundTable.begin(), compoundTable.end(), small);
+}
+
+static_assert(lettersHaveSmallCodes());
+
+// The pair code of a pair that begins a sequence of three or more bytes.
+constexpr std::uint8_t pairUndecided = 0xFF;
+
+// The pairs of bytes that the one-by-one loop reads from its pair table (pairEmission differs
+// from the first byte's unitEmission): the two-byte sequences, and the first two bytes of the
+// longer ones. A pair can differ only if it is the start of some sequence.
+struct KnownPairs {
+    std::array<std::uint8_t, 16> first{}, second{}, code{};
+    std::size_t count = 0;
+};
+
+constexpr KnownPairs knownPairs = [] {
+    KnownPairs pairs;
+    for (const LetterPair &row : compoundTable) {
+        if (row.latin.size() < 2)
+            continue;
+        const auto first = static_cast<std::uint8_t>(row.latin[0]);
+        const auto second = static_cast<std::uint8_t>(row.latin[1]);
+        const Emission e = pairEmission(first, second);
+        bool known = e == unitEmission(first);
+        for (std::size_t i = 0; i < pairs.count; ++i)
+            known = known || (pairs.first[i] == first && pairs.second[i] == second);
+        if (known)
+            continue;
+        // A block holds sixteen slots; more pairs than that would need a wider table.
+        pairs.first.at(pairs.count) = first;
+        pairs.second[pairs.count] = second;
+        pairs.code[pairs.count] = e == undecided ? pairUndecided : letterCode(e);
+        ++pairs.count;
+    }
+    return pairs;
+}();
+
 // The bytes that begin a sequence of two or more, each with a row of pairDeltas (row 0, all
 // zero, belongs to every other byte).
 struct PairRows {
@@ -168,14 +221,10 @@ struct PairRows {
 
 constexpr PairRows pairRows = [] {
     PairRows rows;
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        const auto first = static_cast<std::uint8_t>(byte);
-        for (std::size_t second = 0; second < 256; ++second) {
-            if (pairEmission(first, static_cast<std::uint8_t>(second)) != singleEmissions[byte]) {
-                rows.rowOf[byte] = static_cast<std::uint8_t>(rows.count++);
-                break;
-            }
-        }
+    for (std::size_t i = 0; i < knownPairs.count; ++i) {
+        std::uint8_t &row = rows.rowOf[knownPairs.first[i]];
+        if (row == 0)
+            row = static_cast<std::uint8_t>(rows.count++);
     }
     return rows;
 }();
@@ -224,63 +273,6 @@ struct Progress {
 // emits one or two bytes; a table of shuffles per eight positions lays them out. A pair that
 // begins a longer sequence ends the block before it; the one-by-one conversion takes that
 // position, and the next block starts behind its sequence.
-
-// Every letter is U+0401 to U+047F, so that its offset from U+0400 fits in seven bits and is
-// never 0, and its two UTF-8 bytes are 0xD0 or 0xD1 and 0x80 | (offset & 0x3F).
-constexpr std::uint8_t letterCode(Emission e)
-{
-    if (lengthOf(e) != 2)
-        return 0;
-    const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
-    return static_cast<std::uint8_t>(letter - 0x400);
-}
-
-constexpr bool lettersHaveSmallCodes()
-{
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        for (std::size_t second = 0; second < 256; ++second) {
-            const Emission e
-                = pairEmission(static_cast<std::uint8_t>(byte), static_cast<std::uint8_t>(second));
-            if (e == undecided || lengthOf(e) == 1)
-                continue;
-            const std::uint32_t letter = (e & 0x1F) << 6 | (e >> 8 & 0x3F);
-            if (letter <= 0x400 || letter >= 0x480)
-                return false;
-        }
-    }
-    return true;
-}
-
-static_assert(lettersHaveSmallCodes());
-
-constexpr std::uint8_t pairUndecided = 0xFF;
-
-// The pairs of bytes that the one-by-one loop reads from its pair table (pairEmission differs
-// from the first byte's unitEmission): the two-byte sequences, and the first two bytes of the
-// longer ones.
-struct KnownPairs {
-    std::array<std::uint8_t, 16> first{}, second{}, code{};
-    std::size_t count = 0;
-};
-
-constexpr KnownPairs knownPairs = [] {
-    KnownPairs pairs;
-    for (std::size_t byte = 0; byte < 0x80; ++byte) {
-        const auto first = static_cast<std::uint8_t>(byte);
-        for (std::size_t next = 0; next < 256; ++next) {
-            const auto second = static_cast<std::uint8_t>(next);
-            const Emission e = pairEmission(first, second);
-            if (e == unitEmission(first))
-                continue;
-            // A block holds sixteen slots; more pairs than that would need a wider table.
-            pairs.first.at(pairs.count) = first;
-            pairs.second[pairs.count] = second;
-            pairs.code[pairs.count] = e == undecided ? pairUndecided : letterCode(e);
-            ++pairs.count;
-        }
-    }
-    return pairs;
-}();
 
 // The block conversion lets a two-byte sequence's second position emit the trail byte and never
 // asks whether that position begins a pair itself: no second byte of a pair is a first byte.
@@ -405,8 +397,12 @@ Progress noBlocks(const char *, std::size_t, std::size_t pos, char *out)
 
 #ifdef ZORVALA_UTF8_BLOCKS
 
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#endif
 
 // SSSE3: sixteen bytes a register.
 struct Ssse3 {
@@ -459,10 +455,18 @@ using V = Ssse3;
 #include "utf8_block_loop.inc"
 } // namespace ssse3
 
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 // AVX2: thirty-two bytes a register, in two lanes of sixteen that shuffles, unpacking and
 // packing keep apart.
@@ -528,7 +532,11 @@ using V = Avx2;
 #include "utf8_block_loop.inc"
 } // namespace avx2
 
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif
 

@@ -12,6 +12,12 @@
 //   ASCII units stand for themselves, so "Shhch" in the input is Shhch in the text and the
 //   plain entries of skrivo.dict work.
 // Every text must convert to exactly what the literal steps give, never grow, and not crash.
+//
+// The UTF-8 conversion, on every path this processor has, takes the same text as UTF-8 (lone
+// surrogates as their three bytes) and must give the reference's result in UTF-8; and it takes
+// the input's own bytes, well-formed UTF-8 or not, and must give the reference's result with
+// every byte from 0x80 up passed through (a text without an ASCII letter byte for byte). Both
+// whole and cut once, at a place the first byte chooses, through the streaming converter.
 // A failed check aborts: libFuzzer keeps the input as a crash, the replay main fails.
 #include <algorithm>
 #include <array>
@@ -21,9 +27,13 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "literal_skrivo.h"
 #include "skrivo.h"
+#include "skrivo_utf8.h"
+#include "utf8_paths.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -64,6 +74,50 @@ std::u16string textFrom(const std::uint8_t *data, std::size_t size)
     return text;
 }
 
+[[noreturn]] void utf8Differs(const char *what)
+{
+    std::fprintf(stderr, "skrivo_fuzz: %s\n", what);
+    std::abort();
+}
+
+void checkUtf8(std::string_view bytes, std::string_view expected, std::size_t cut)
+{
+    if (zorvala::unSkrivoUtf8(bytes) != expected)
+        utf8Differs("the UTF-8 conversion and the reference differ");
+    if (zorvala::findAsciiLetter(bytes) == std::string_view::npos) {
+        if (expected != bytes)
+            utf8Differs("the UTF-8 conversion changed a text without a letter");
+        return;
+    }
+    zorvala::Utf8Converter converter;
+    cut = std::min(cut, bytes.size());
+    std::string out(zorvala::Utf8Converter::outputBound(bytes.size()), '\0');
+    char *end = converter.convert(bytes.substr(0, cut), out.data());
+    end = converter.convert(bytes.substr(cut), end);
+    end = converter.finish(end);
+    if (std::string_view(out.data(), static_cast<std::size_t>(end - out.data())) != expected)
+        utf8Differs("the UTF-8 conversion in two pieces and the reference differ");
+}
+
+void checkUtf8Paths(const std::uint8_t *data, std::size_t size, const std::u16string &text,
+    const std::u16string &expected, const zorvala::Skrivo &engine)
+{
+    using zorvala::detail::Utf8Path;
+    const std::string textBytes = zorvala::testing::utf8FromUtf16(text);
+    const std::string textExpected = zorvala::testing::utf8FromUtf16(expected);
+    const std::string_view raw(reinterpret_cast<const char *>(data), size);
+    const std::string rawExpected = zorvala::testing::literalUnSkrivoBytes(engine, raw);
+    const std::size_t cut = size == 0 ? 0 : data[0] / 2;
+    const Utf8Path chosen = zorvala::detail::utf8Path();
+    for (const Utf8Path path : {Utf8Path::Scalar, Utf8Path::Ssse3, Utf8Path::Avx2}) {
+        if (!zorvala::detail::setUtf8Path(path))
+            continue;
+        checkUtf8(textBytes, textExpected, cut);
+        checkUtf8(raw, rawExpected, cut);
+    }
+    zorvala::detail::setUtf8Path(chosen);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -84,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             stderr, "skrivo_fuzz: %zu input units became %zu\n", text.size(), result.size());
         std::abort();
     }
+    checkUtf8Paths(data, size, text, expected, engine);
     return 0;
 }

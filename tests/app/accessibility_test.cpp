@@ -15,12 +15,15 @@
 #include "fakeclipboard.h"
 #include "footer.h"
 #include "helpentries.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
 using zorvala::testing::FakeClipboard;
-using zorvala::testing::settle;
+using zorvala::testing::isNear;
+using zorvala::testing::sceneCentre;
+using zorvala::testing::sceneRect;
 
 namespace {
 
@@ -41,28 +44,8 @@ bool treeHolds(QAccessibleInterface *root, QObject *object)
     return false;
 }
 
-bool near(QRgb actual, QRgb expected, int tolerance = 40)
-{
-    return qAbs(qRed(actual) - qRed(expected)) <= tolerance
-        && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
-        && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
-
-QPointF sceneCentre(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-}
-
 class KeyboardWindow : public AppWindow {
 public:
-    QObject *drawer() const
-    {
-        return homePage()->findChild<QObject *>(QStringLiteral("actionDrawer"));
-    }
-    QObject *sheet() const { return homePage()->findChild<QObject *>(QStringLiteral("helpSheet")); }
-    static bool isOpen(QObject *popup) { return popup->property("opened").toBool(); }
-    static bool isShown(QObject *popup) { return popup->property("visible").toBool(); }
-
     // What has the keyboard: the object name of the focused item, or of the pane it is in.
     QString focusedName() const
     {
@@ -110,8 +93,7 @@ public:
     // The pixel at an offset from an item's centre, in the window as drawn.
     QRgb pixelNear(const QQuickItem *item, QPointF offset) const
     {
-        settle(window());
-        return window()->grabWindow().pixel((sceneCentre(item) + offset).toPoint());
+        return grab().pixel((sceneCentre(item) + offset).toPoint());
     }
 };
 
@@ -190,8 +172,8 @@ private slots:
             QTRY_VERIFY(KeyboardWindow::isOpen(app.drawer()));
             break;
         case Shown::SheetOpen:
-            QMetaObject::invokeMethod(app.sheet(), "open");
-            QTRY_VERIFY(KeyboardWindow::isOpen(app.sheet()));
+            QMetaObject::invokeMethod(app.helpSheet(), "open");
+            QTRY_VERIFY(KeyboardWindow::isOpen(app.helpSheet()));
             break;
         case Shown::NoticeShowing:
             app.state()->copyTransliterated();
@@ -285,9 +267,9 @@ private slots:
         QQuickItem *button = app.item(objectName.toLatin1().constData());
         const QPointF onTheRing(0, -ringRadius);
         const QRgb before = app.pixelNear(button, onTheRing);
-        QVERIFY(!near(before, ringColor));
+        QVERIFY(!isNear(before, ringColor, 40));
         QVERIFY(app.tabTo(objectName));
-        QVERIFY(near(app.pixelNear(button, onTheRing), ringColor));
+        QVERIFY(isNear(app.pixelNear(button, onTheRing), ringColor, 40));
         app.key(Qt::Key_Backtab);
         QCOMPARE(app.pixelNear(button, onTheRing), before);
     }
@@ -374,7 +356,7 @@ private slots:
         app.resize(600, 800);
         QVERIFY(app.tabTo(QStringLiteral("helpButton")));
         app.key(press);
-        QTRY_VERIFY(KeyboardWindow::isOpen(app.sheet()));
+        QTRY_VERIFY(KeyboardWindow::isOpen(app.helpSheet()));
         QStringList visited;
         for (int i = 0; i < 3; ++i) {
             app.key(Qt::Key_Tab);
@@ -386,14 +368,13 @@ private slots:
                 QStringLiteral("helpStrip")}));
 
         QQuickItem *strip = app.item("helpStrip");
-        const QRectF view = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+        const QRectF view = sceneRect(strip);
         // Whether the current entry is the given one, wholly in view, with its line under it.
         auto entryShown = [&](const QString &entry) {
             QQuickItem *mark = app.currentEntryMark();
             QQuickItem *cell = mark ? mark->parentItem() : nullptr;
             return cell && cell->property("modelData").toString() == entry && mark->isVisible()
-                && view.contains(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())))
-                && view.contains(mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height())));
+                && view.contains(sceneRect(cell)) && view.contains(sceneRect(mark));
         };
         const QStringList entries = HelpEntries::entries();
         QVERIFY(entryShown(entries.front()));
@@ -406,16 +387,12 @@ private slots:
         QCOMPARE(app.focusedName(), QStringLiteral("helpCloseButton"));
         QVERIFY(!app.currentEntryMark()->isVisible());
         app.key(press);
-        QTRY_VERIFY(!KeyboardWindow::isShown(app.sheet()));
+        QTRY_VERIFY(!KeyboardWindow::isShown(app.helpSheet()));
         QCOMPARE(app.focusedName(), QStringLiteral("helpButton"));
         QVERIFY(app.focusShown());
     }
 };
 
-int main(int argc, char *argv[])
-{
-    AccessibilityTest accessibility;
-    return zorvala::testing::runWindowTests(argc, argv, {&accessibility});
-}
+ZORVALA_WINDOW_TEST(AccessibilityTest);
 
 #include "accessibility_test.moc"

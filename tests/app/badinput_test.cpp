@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "paneinvariant.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -163,10 +164,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    BadInputTest badInput;
-    return zorvala::testing::runWindowTests(argc, argv, {&badInput});
-}
+ZORVALA_WINDOW_TEST(BadInputTest);
 
 #include "badinput_test.moc"

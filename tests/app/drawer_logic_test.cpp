@@ -15,6 +15,7 @@
 #include "fakeclipboard.h"
 #include "myhomepagestate.h"
 #include "noticequeue.h"
+#include "testmain.h"
 
 using namespace zorvala;
 using zorvala::testing::FakeClipboard;
@@ -305,16 +306,8 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    NoticeQueueTest notices;
-    SystemClipboardTest systemClipboard;
-    DrawerActionsTest actions;
-    int failures = 0;
-    for (QObject *test : std::initializer_list<QObject *>{&notices, &systemClipboard, &actions})
-        failures += QTest::qExec(test, argc, argv);
-    return failures == 0 ? 0 : 1;
-}
+ZORVALA_TEST(NoticeQueueTest);
+ZORVALA_TEST(SystemClipboardTest);
+ZORVALA_TEST(DrawerActionsTest);
 
 #include "drawer_logic_test.moc"

@@ -12,36 +12,28 @@
 #include <QTest>
 
 #include "fakeclipboard.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
 using zorvala::testing::FakeClipboard;
+using zorvala::testing::findItem;
+using zorvala::testing::isNear;
+using zorvala::testing::sceneCentre;
+using zorvala::testing::sceneRect;
 
 namespace {
 
 const QString copied = QStringLiteral("Texto Copiado!");
 
-// Searches the visual tree, which holds the popups' items too (under the window's overlay).
-using zorvala::testing::findItem;
-
-QQuickItem *findItem(const AppWindow &app, const char *objectName)
-{
-    return findItem(app.window()->contentItem(), QLatin1String(objectName));
-}
-
-QObject *drawer(const AppWindow &app)
-{
-    return app.homePage()->findChild<QObject *>(QStringLiteral("actionDrawer"));
-}
-
 qreal drawerPosition(const AppWindow &app)
 {
-    return drawer(app)->property("position").toReal();
+    return app.drawer()->property("position").toReal();
 }
 bool drawerVisible(const AppWindow &app)
 {
-    return drawer(app)->property("visible").toBool();
+    return AppWindow::isShown(app.drawer());
 }
 
 NoticeQueue *notices(const AppWindow &app)
@@ -50,12 +42,7 @@ NoticeQueue *notices(const AppWindow &app)
 }
 QQuickItem *noticeBar(const AppWindow &app)
 {
-    return findItem(app, "noticeBar");
-}
-
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return app.item("noticeBar");
 }
 
 QString accessibleName(QQuickItem *item)
@@ -64,34 +51,15 @@ QString accessibleName(QQuickItem *item)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
-// Whether a colour is the given one, allowing for antialiasing and blending.
-bool near(QRgb actual, QRgb expected, int tolerance = 12)
-{
-    return qAbs(qRed(actual) - qRed(expected)) <= tolerance
-        && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
-        && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
-
 QRgb pixelAt(const QImage &image, QPointF scenePoint)
 {
     return image.pixel(scenePoint.toPoint());
 }
 
-// A press, a move in small steps and a release, as a finger or a mouse drags.
-void drag(QQuickWindow *window, QPoint from, QPoint to)
-{
-    constexpr int steps = 12;
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(window, from + (to - from) * i / steps, 10);
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 10);
-    zorvala::testing::settle(window);
-}
-
 void openDrawer(AppWindow &app)
 {
-    app.click(app.homePage()->property("menuButton").value<QQuickItem *>());
-    QTRY_VERIFY(drawer(app)->property("opened").toBool());
+    app.click(app.item("menuButton"));
+    QTRY_VERIFY(AppWindow::isOpen(app.drawer()));
     QCOMPARE(drawerPosition(app), 1.0);
 }
 
@@ -111,8 +79,8 @@ void typeInLatin(AppWindow &app, const QString &text)
 void swipeNoticeDown(AppWindow &app, int distance)
 {
     QQuickItem *bar = noticeBar(app);
-    const QPoint centre = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint();
-    drag(app.window(), centre, centre + QPoint(0, distance));
+    const QPoint centre = sceneCentre(bar).toPoint();
+    app.drag(centre, centre + QPoint(0, distance));
 }
 
 // "+text" when a notice starts to show, "-text" when it starts to hide.
@@ -147,7 +115,8 @@ private slots:
         openDrawer(app);
         zorvala::testing::settle(app.window());
 
-        const QRectF column = sceneRect(drawer(app)->property("contentItem").value<QQuickItem *>());
+        const QRectF column
+            = sceneRect(app.drawer()->property("contentItem").value<QQuickItem *>());
         QCOMPARE(column.left(), 0.0);
         QCOMPARE(column.width(), 76.0);
         QCOMPARE(column.height(), qreal(size.height()));
@@ -159,7 +128,7 @@ private slots:
         } buttons[]
             = {{"eraseButton", "Borrar"}, {"shareButton", "Compartir"}, {"copyButton", "Copiar"}};
         for (int i = 0; i < 3; ++i) {
-            QQuickItem *button = findItem(app, buttons[i].objectName);
+            QQuickItem *button = app.item(buttons[i].objectName);
             QVERIFY2(button, buttons[i].objectName);
             const QRectF rect = sceneRect(button);
             QCOMPARE(rect.size(), QSizeF(56, 56));
@@ -169,13 +138,13 @@ private slots:
             QCOMPARE(accessibleName(button), QString::fromLatin1(buttons[i].name));
             QCOMPARE(button->property("text").toString(), QString());
             // Amber, near the rim of the circle, where no icon and no shadow is.
-            QVERIFY(near(pixelAt(shown, rect.center() + QPointF(20, 0)), 0xFFFFAA04));
+            QVERIFY(isNear(pixelAt(shown, rect.center() + QPointF(20, 0)), 0xFFFFAA04, 12));
         }
         // The plus of the erase button crosses its centre in black.
-        const QRectF erase = sceneRect(findItem(app, "eraseButton"));
-        QVERIFY(near(pixelAt(shown, erase.center()), 0xFF000000, 60));
+        const QRectF erase = sceneRect(app.item("eraseButton"));
+        QVERIFY(isNear(pixelAt(shown, erase.center()), 0xFF000000, 60));
         // Everything behind the drawer is dimmed.
-        QVERIFY(!near(pixelAt(shown, inRightPane), pixelAt(before, inRightPane), 20));
+        QVERIFY(!isNear(pixelAt(shown, inRightPane), pixelAt(before, inRightPane), 20));
     }
 
     void aSwipeFromTheLeftEdgeOpensTheDrawer()
@@ -183,7 +152,7 @@ private slots:
         AppWindow app;
         QVERIFY(app.isReady());
         const int middle = app.window()->height() / 2;
-        drag(app.window(), QPoint(1, middle), QPoint(240, middle));
+        app.drag(QPoint(1, middle), QPoint(240, middle));
         QTRY_COMPARE(drawerPosition(app), 1.0);
         QVERIFY(drawerVisible(app));
     }
@@ -234,7 +203,7 @@ private slots:
             QVERIFY(app.state()->cyrillicText()->selection().isValid());
         }
         openDrawer(app);
-        app.click(findItem(app, "eraseButton"));
+        app.click(app.item("eraseButton"));
         waitUntilDrawerClosed(app);
 
         QCOMPARE(app.latinShown(), QString());
@@ -256,7 +225,7 @@ private slots:
         QVERIFY(app.isReady());
         typeInLatin(app, QStringLiteral("privet mir"));
         openDrawer(app);
-        app.click(findItem(app, "eraseButton"));
+        app.click(app.item("eraseButton"));
         waitUntilDrawerClosed(app);
         QCOMPARE(app.latinShown(), QString());
         QVERIFY(app.latinArea()->hasActiveFocus());
@@ -296,7 +265,7 @@ private slots:
         if (!typed.isEmpty())
             typeInLatin(app, typed);
         openDrawer(app);
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
 
         QTRY_VERIFY(notices(app)->isShown());
         QCOMPARE(QGuiApplication::clipboard()->text(), written);
@@ -317,7 +286,7 @@ private slots:
         QCOMPARE(rect.bottom(), sceneRect(footer).top());
         QCOMPARE(bar->property("color").value<QColor>(), QColor::fromRgba(0xFFFFAA04));
         const QImage shown = app.window()->grabWindow();
-        QVERIFY(near(pixelAt(shown, rect.topRight() + QPointF(-4, 4)), 0xFFFFAA04));
+        QVERIFY(isNear(pixelAt(shown, rect.topRight() + QPointF(-4, 4)), 0xFFFFAA04, 12));
     }
 
     void anotherProgramReadsTheCopiedText()
@@ -328,7 +297,7 @@ private slots:
         QVERIFY(app.isReady());
         typeInLatin(app, QStringLiteral("Shhchi da kashha"));
         openDrawer(app);
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QTRY_VERIFY(notices(app)->isShown());
 
         // The window owns the selection and must answer xclip, so the event loop keeps
@@ -347,7 +316,7 @@ private slots:
         QVERIFY(app.isReady());
         notices(app)->setDisplayTime(300);
         openDrawer(app);
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QTRY_VERIFY(notices(app)->isShown());
         QTRY_VERIFY(noticeBar(app)->isVisible());
         QSignalSpy shownChanged(notices(app), &NoticeQueue::shownChanged);
@@ -360,18 +329,17 @@ private slots:
     {
         AppWindow app;
         QVERIFY(app.isReady());
-        QQuickItem *help = findItem(app, "helpButton");
-        const QRectF resting = help->mapRectToScene(QRectF(0, 0, help->width(), help->height()));
+        QQuickItem *help = app.item("helpButton");
+        const QRectF resting = sceneRect(help);
         openDrawer(app);
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QTRY_COMPARE(noticeBar(app)->y(), 0.0);
         QQuickItem *bar = noticeBar(app);
-        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
-        QTRY_COMPARE(help->mapRectToScene(QRectF(0, 0, help->width(), help->height())).bottom(),
-            barRect.top() - 16);
+        const QRectF barRect = sceneRect(bar);
+        QTRY_COMPARE(sceneRect(help).bottom(), barRect.top() - 16);
         notices(app)->dismiss();
         QTRY_VERIFY(!bar->isVisible());
-        QTRY_COMPARE(help->mapRectToScene(QRectF(0, 0, help->width(), help->height())), resting);
+        QTRY_COMPARE(sceneRect(help), resting);
     }
 
     void aDownwardSwipeDismissesTheNotice_data()
@@ -390,7 +358,7 @@ private slots:
         QVERIFY(app.isReady());
         notices(app)->setDisplayTime(60'000);
         openDrawer(app);
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QTRY_VERIFY(notices(app)->isShown());
         waitUntilDrawerClosed(app);
         QTRY_COMPARE(noticeBar(app)->y(), 0.0);
@@ -410,14 +378,14 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         typeInLatin(app, QStringLiteral("privet"));
         openDrawer(app);
-        QSignalSpy positionChanged(drawer(app), SIGNAL(positionChanged()));
-        app.click(findItem(app, "shareButton"));
+        QSignalSpy positionChanged(app.drawer(), SIGNAL(positionChanged()));
+        app.click(app.item("shareButton"));
         zorvala::testing::settle(app.window());
         zorvala::testing::settle(app.window());
 
         QCOMPARE(positionChanged.count(), 0);
         QCOMPARE(drawerPosition(app), 1.0);
-        QVERIFY(drawer(app)->property("opened").toBool());
+        QVERIFY(AppWindow::isOpen(app.drawer()));
         QCOMPARE(app.latinShown(), QStringLiteral("privet"));
         QCOMPARE(app.cyrillicShown(), QStringLiteral("привет"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -434,11 +402,11 @@ private slots:
         typeInLatin(app, QStringLiteral("da"));
 
         openDrawer(app);
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QTRY_COMPARE(events, QStringList{"+" + copied});
         waitUntilDrawerClosed(app);
         openDrawer(app);
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QTRY_COMPARE(notices(app)->pending(), 1);
         waitUntilDrawerClosed(app);
         QCOMPARE(events, QStringList{"+" + copied});
@@ -465,7 +433,7 @@ private slots:
         QSignalSpy answered(&clipboard, &FakeClipboard::answered);
         QTest::ignoreMessage(
             QtWarningMsg, "The copy to the clipboard failed: the test clipboard refused it");
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QVERIFY(answered.count() == 1 || answered.wait());
         waitUntilDrawerClosed(app);
         zorvala::testing::settle(app.window());
@@ -481,7 +449,7 @@ private slots:
         openDrawer(app);
         QTest::ignoreMessage(
             QtWarningMsg, "The copy to the clipboard failed: the test clipboard refused it");
-        app.click(findItem(app, "copyButton"));
+        app.click(app.item("copyButton"));
         QTRY_COMPARE(answered.count(), 2);
         QCOMPARE(clipboard.texts(),
             (QStringList{QStringLiteral("привет"), QStringLiteral("привет мир")}));
@@ -503,7 +471,7 @@ private slots:
         notices(app)->setDisplayTime(60'000);
         typeInLatin(app, QStringLiteral("privet"));
         openDrawer(app);
-        QQuickItem *pressed = findItem(app, button.toLatin1().constData());
+        QQuickItem *pressed = app.item(button.toLatin1().constData());
 
         app.click(pressed);
         QTRY_VERIFY(drawerPosition(app) < 1.0);
@@ -539,7 +507,7 @@ private slots:
             QVERIFY(app.isReady());
             app.state()->setClipboard(clipboard);
             openDrawer(app);
-            app.click(findItem(app, "copyButton"));
+            app.click(app.item("copyButton"));
             QCOMPARE(clipboard.waiting(), 1);
         }
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
@@ -548,10 +516,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    DrawerTest drawerTest;
-    return zorvala::testing::runWindowTests(argc, argv, {&drawerTest});
-}
+ZORVALA_WINDOW_TEST(DrawerTest);
 
 #include "drawer_test.moc"

@@ -17,13 +17,16 @@
 #include "authorsite.h"
 #include "diagnosticcapture.h"
 #include "recordingurlopener.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
 using zorvala::testing::DiagnosticCapture;
 using zorvala::testing::InstalledOpener;
+using zorvala::testing::isNear;
 using zorvala::testing::RecordingUrlOpener;
+using zorvala::testing::sceneRect;
 using Behaviour = RecordingUrlOpener::Behaviour;
 
 namespace {
@@ -50,11 +53,6 @@ QQuickItem *linkText(const AppWindow &app)
     return link(app)->property("contentItem").value<QQuickItem *>();
 }
 
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 // Whether some pixel of `area` (in scene coordinates) shows `colour`: a glyph's stem, drawn
 // at full coverage or nearly (every channel within a few steps of it).
 bool showsColour(const QImage &image, QRectF area, QRgb colour)
@@ -62,19 +60,11 @@ bool showsColour(const QImage &image, QRectF area, QRgb colour)
     const QRect pixels = area.toAlignedRect().intersected(image.rect());
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qAbs(qRed(pixel) - qRed(colour)) <= 8 && qAbs(qGreen(pixel) - qGreen(colour)) <= 8
-                && qAbs(qBlue(pixel) - qBlue(colour)) <= 8)
+            if (isNear(image.pixel(x, y), colour, 8))
                 return true;
         }
     }
     return false;
-}
-
-QImage grab(const AppWindow &app)
-{
-    zorvala::testing::settle(app.window());
-    return app.window()->grabWindow();
 }
 
 // The colour in the middle of the link's leading spaces, where no glyph is drawn.
@@ -131,7 +121,7 @@ private slots:
         QCOMPARE(linkText(app)->property("color").value<QColor>().rgba(), QRgb(0xFF2196F3));
 
         // On screen: amber and blue glyphs, and the screen's own background between them.
-        const QImage image = grab(app);
+        const QImage image = app.grab();
         QVERIFY(showsColour(image, sceneRect(credit(app)), 0xFFFFAA04));
         QVERIFY(showsColour(image, sceneRect(link(app)), 0xFF2196F3));
         QVERIFY(!showsColour(image, sceneRect(credit(app)), 0xFF2196F3));
@@ -418,7 +408,7 @@ private slots:
 
         AppWindow app;
         QVERIFY(app.isReady());
-        InstalledOpener<DesktopUrlOpener> opener;
+        InstalledOpener<XdgOpenUrlOpener> opener;
         app.click(link(app));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 20000);
         QFile result(recorded);
@@ -427,10 +417,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    FooterWindowTest footer;
-    return zorvala::testing::runWindowTests(argc, argv, {&footer});
-}
+ZORVALA_WINDOW_TEST(FooterWindowTest);
 
 #include "footer_test.moc"

@@ -19,20 +19,17 @@
 #include "helpentries.h"
 #include "myhomepagestate.h"
 #include "skrivo.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
+using zorvala::testing::sceneRect;
 using zorvala::testing::settle;
 
 namespace {
 
 constexpr QRgb sheetBackground = 0xFF222831;
-
-QRectF sceneRect(const QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
 
 QString fromEngine(std::u16string_view text)
 {
@@ -43,10 +40,7 @@ QString fromEngine(std::u16string_view text)
 class HelpWindow : public AppWindow {
 public:
     QQuickItem *helpButton() const { return homePage()->findChild<QQuickItem *>("helpButton"); }
-    QObject *sheet() const { return homePage()->findChild<QObject *>("helpSheet"); }
-    bool sheetOpen() const { return sheet()->property("opened").toBool(); }
-    bool sheetVisible() const { return sheet()->property("visible").toBool(); }
-    QQuickItem *content() const { return sheet()->property("content").value<QQuickItem *>(); }
+    QQuickItem *content() const { return helpSheet()->property("content").value<QQuickItem *>(); }
     QQuickItem *part(const char *objectName) const
     {
         return content() ? content()->findChild<QQuickItem *>(QLatin1String(objectName)) : nullptr;
@@ -56,8 +50,8 @@ public:
     QQuickItem *closeButton() const { return part("helpCloseButton"); }
     QRectF sheetRect() const
     {
-        return {sheet()->property("x").toReal(), sheet()->property("y").toReal(),
-            sheet()->property("width").toReal(), sheet()->property("height").toReal()};
+        return {helpSheet()->property("x").toReal(), helpSheet()->property("y").toReal(),
+            helpSheet()->property("width").toReal(), helpSheet()->property("height").toReal()};
     }
 
     // The strip's cells, from the start of the row to its end.
@@ -89,34 +83,19 @@ public:
     bool openSheet()
     {
         click(helpButton());
-        return QTest::qWaitFor([this] { return sheetOpen(); }) && strip() != nullptr;
+        return waitForPopup(helpSheet(), true) && strip() != nullptr;
     }
-    bool waitClosed()
-    {
-        return QTest::qWaitFor([this] { return !sheetVisible(); });
-    }
-
-    // A mouse drag with the left button, in steps, as a user's hand makes it.
-    void drag(QPointF from, QPointF by)
-    {
-        constexpr int steps = 10;
-        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
-        for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(window(), (from + by * i / steps).toPoint(), 16);
-        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, (from + by).toPoint(), 16);
-        settle(window());
-    }
+    bool waitClosed() { return waitForPopup(helpSheet(), false); }
 
     // Drags the strip sideways until it stops at its end.
     void scrollStripToEnd()
     {
         const QRectF rect = sceneRect(strip());
+        const QPointF from(rect.right() - 40, rect.center().y());
         for (int i = 0; i < 5 && !strip()->property("atXEnd").toBool(); ++i)
-            drag(QPointF(rect.right() - 40, rect.center().y()), QPointF(-300, 0));
+            drag(from, from + QPointF(-300, 0), 10, 16);
         QTRY_VERIFY(!strip()->property("moving").toBool());
     }
-
-    QImage frame() const { return window()->grabWindow(); }
 
     // The tooltip that shows, if any: the one that tooltips of the whole window share.
     QObject *shownToolTip() const
@@ -239,7 +218,7 @@ private slots:
         auto *bottomBar = app.homePage()->findChild<QQuickItem *>(QStringLiteral("bottomBar"));
         QCOMPARE(rect.bottom(), sceneRect(bottomBar).top() - 16);
         // A disc in the floating-button colour across the whole 56, at its edges too.
-        const QImage image = app.frame();
+        const QImage image = app.grab();
         const QPoint centre = rect.center().toPoint();
         QCOMPARE(image.pixel(int(rect.left()) + 2, centre.y()), 0xFFFFAA04);
         QCOMPARE(image.pixel(centre.x(), int(rect.top()) + 2), 0xFFFFAA04);
@@ -287,7 +266,7 @@ private slots:
         QCOMPARE(iconScale(leftToRight), 1.0);
         QCOMPARE(iconScale(rightToLeft), -1.0);
         QCOMPARE(iconScale(app.helpButton()), 1.0);
-        const QImage image = app.frame();
+        const QImage image = app.grab();
         auto icon = [&](QQuickItem *button) {
             return image.copy(sceneRect(button).toRect().adjusted(14, 14, -14, -14));
         };
@@ -302,7 +281,7 @@ private slots:
         HelpWindow app;
         QVERIFY(app.isReady());
         app.resize(width, 800);
-        QVERIFY(!app.sheetVisible());
+        QVERIFY(!AppWindow::isShown(app.helpSheet()));
         QVERIFY(app.openSheet());
 
         const QRectF sheet = app.sheetRect();
@@ -332,7 +311,7 @@ private slots:
         QCOMPARE(sceneRect(app.cells().front()).topLeft(), strip.topLeft() + QPointF(10, 10));
 
         // What is drawn: the sheet's background, and a heading in white on it.
-        const QImage image = app.frame();
+        const QImage image = app.grab();
         QCOMPARE(image.pixel(2, int(sheet.top()) + 2), sheetBackground);
         QCOMPARE(image.pixel(width - 3, int(sheet.bottom()) - 3), sheetBackground);
         QVERIFY(!isPlain(image, heading.toAlignedRect(), sheetBackground));
@@ -391,13 +370,13 @@ private slots:
         };
 
         QVERIFY(reachesPast([&](QRectF c) { return c.right() > strip.right(); }));
-        QVERIFY(isPlain(app.frame(), rightMargin, sheetBackground));
+        QVERIFY(isPlain(app.grab(), rightMargin, sheetBackground));
         app.scrollStripToEnd();
         QVERIFY(
             reachesPast([&](QRectF c) { return c.left() < strip.left() && c.left() + 20 > 0; }));
-        QVERIFY(isPlain(app.frame(), leftMargin, sheetBackground));
+        QVERIFY(isPlain(app.grab(), leftMargin, sheetBackground));
         QVERIFY(
-            !isPlain(app.frame(), sceneRect(app.cells().back()).toAlignedRect(), sheetBackground));
+            !isPlain(app.grab(), sceneRect(app.cells().back()).toAlignedRect(), sheetBackground));
     }
 
     void stripReportsTenEntries()
@@ -459,7 +438,7 @@ private slots:
             app.click(app.latinArea());
         } else if (way == QStringLiteral("drag")) {
             const QRectF heading = sceneRect(app.heading());
-            app.drag(heading.center(), QPointF(0, 150));
+            app.drag(heading.center(), heading.center() + QPointF(0, 150), 10, 16);
         } else {
             app.key(Qt::Key_Escape);
         }
@@ -484,10 +463,10 @@ private slots:
         app.key(Qt::Key_Space);
         app.key(Qt::Key_Return);
         QCOMPARE(app.latinShown(), QStringLiteral("mir"));
-        QVERIFY(app.sheetOpen());
+        QVERIFY(AppWindow::isOpen(app.helpSheet()));
         // The sheet covers the help button: a click there opens no second sheet.
         app.click(app.helpButton());
-        QVERIFY(app.sheetOpen());
+        QVERIFY(AppWindow::isOpen(app.helpSheet()));
         QCOMPARE(app.window()->findChildren<QQuickItem *>("helpHeading").size(), 1);
         app.key(Qt::Key_Escape);
         QVERIFY(app.waitClosed());
@@ -514,11 +493,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    HelpEntriesTest entries;
-    HelpSheetTest sheet;
-    return zorvala::testing::runWindowTests(argc, argv, {&entries, &sheet});
-}
+ZORVALA_WINDOW_TEST(HelpEntriesTest);
+ZORVALA_WINDOW_TEST(HelpSheetTest);
 
 #include "help_test.moc"

@@ -3,19 +3,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The launch request behind the footer link, the footer's texts, and the check of the
-// author's address when the build is configured. No window needed.
+// author's address when the build is configured, and the Linux opener's answers. No window
+// needed.
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
-#include <initializer_list>
+#include <optional>
 
 #include "authorsite.h"
 #include "diagnosticcapture.h"
 #include "footer.h"
 #include "launcher.h"
 #include "recordingurlopener.h"
+#include "testmain.h"
 
 using namespace zorvala;
 using zorvala::testing::DiagnosticCapture;
@@ -115,6 +120,8 @@ private slots:
         QTest::newRow("opened") << Behaviour::Opens << QStringList{};
         QTest::newRow("answers false")
             << Behaviour::DoesNotOpen << QStringList{"https://example.org/x", "not opened"};
+        QTest::newRow("answers false, having said why itself")
+            << Behaviour::DoesNotOpenAndSaysWhy << QStringList{};
         QTest::newRow("answers with an error")
             << Behaviour::AnswersWithError
             << QStringList{"https://example.org/x", "no handler for the scheme"};
@@ -291,17 +298,60 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    LaunchRequestTest launchRequest;
-    FooterTest footer;
-    AuthorSiteAddressTest authorSiteAddress;
-    int failures = 0;
-    for (QObject *test :
-        std::initializer_list<QObject *>{&launchRequest, &footer, &authorSiteAddress})
-        failures += QTest::qExec(test, argc, argv);
-    return failures == 0 ? 0 : 1;
-}
+// The Linux opener, against a stand-in xdg-open alone on PATH: the exit status of xdg-open is
+// the answer, which comes later.
+class XdgOpenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answersWithTheExitStatusOfXdgOpen_data()
+    {
+        QTest::addColumn<QString>("script"); // the stand-in's commands; empty: no xdg-open
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("reportedByOpener");
+        QTest::addColumn<bool>("withError");
+        QTest::newRow("exits 0") << "exit 0" << true << false << false;
+        QTest::newRow("exits 1, saying why")
+            << "echo 'xdg-open: no method available' >&2; exit 1" << false << true << false;
+        QTest::newRow("exits 4") << "exit 4" << false << true << false;
+        QTest::newRow("killed") << "kill -KILL $$" << false << false << true;
+        QTest::newRow("missing") << QString() << false << false << true;
+    }
+    void answersWithTheExitStatusOfXdgOpen()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, opened);
+        QFETCH(bool, reportedByOpener);
+        QFETCH(bool, withError);
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        if (!script.isEmpty()) {
+            QFile file(directory.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+            file.close();
+            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(directory.path()));
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+        XdgOpenUrlOpener opener;
+        std::optional<LaunchAnswer> answer;
+        const QString address = QStringLiteral("https://example.org/x");
+        opener.open(address, launchOptionsFor(address),
+            [&answer](const LaunchAnswer &given) { answer = given; });
+        QVERIFY(!answer);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20'000);
+        QCOMPARE(answer->opened, opened);
+        QCOMPARE(answer->reportedByOpener, reportedByOpener);
+        QCOMPARE(!answer->error.isEmpty(), withError);
+    }
+};
+
+ZORVALA_TEST(LaunchRequestTest);
+ZORVALA_TEST(FooterTest);
+ZORVALA_TEST(AuthorSiteAddressTest);
+ZORVALA_TEST(XdgOpenTest);
 
 #include "launcher_test.moc"

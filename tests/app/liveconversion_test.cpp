@@ -17,6 +17,7 @@
 
 #include "liveconversion.h"
 #include "myhomepagestate.h"
+#include "testmain.h"
 #include "textmodel.h"
 
 using namespace zorvala;
@@ -353,17 +354,8 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    int failures = 0;
-    TextModelEditTest edits;
-    failures += QTest::qExec(&edits, argc, argv);
-    LiveConversionTest conversion;
-    failures += QTest::qExec(&conversion, argc, argv);
-    LiveScreenTest screen;
-    failures += QTest::qExec(&screen, argc, argv);
-    return failures == 0 ? 0 : 1;
-}
+ZORVALA_TEST(TextModelEditTest);
+ZORVALA_TEST(LiveConversionTest);
+ZORVALA_TEST(LiveScreenTest);
 
 #include "liveconversion_test.moc"

@@ -9,28 +9,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "application.h"
 #include "diagnosticcapture.h"
+#include "liveconversion.h"
 #include "myapp.h"
 #include "myhomepagestate.h"
-#include "skrivo.h"
+#include "testmain.h"
 #include "textfieldbinding.h"
 #include "textmodel.h"
 #include "urlopener.h"
 
 using namespace zorvala;
 using zorvala::testing::DiagnosticCapture;
-
-namespace {
-
-QString unSkrivo(const QString &latin)
-{
-    const Skrivo engine;
-    const std::u16string out = engine.unSkrivo(
-        std::u16string_view(reinterpret_cast<const char16_t *>(latin.utf16()), latin.size()));
-    return QString::fromStdU16String(out);
-}
-
-} // namespace
 
 Q_DECLARE_METATYPE(zorvala::TextValue)
 
@@ -203,7 +193,7 @@ private slots:
         const QString typed = QStringLiteral("Shhchi da\nnet, sem'ya");
         for (int i = 0; i < typed.size(); ++i) {
             latin.replace(i, 0, QStringView(typed).sliced(i, 1), {i + 1, i + 1}, {});
-            QCOMPARE(state.cyrillicText()->text(), unSkrivo(latin.text()));
+            QCOMPARE(state.cyrillicText()->text(), convertLatinText(latin.text()));
         }
         QCOMPARE(state.cyrillicText()->text(), QStringLiteral("Щи да\nнет, семья"));
     }
@@ -330,7 +320,7 @@ private slots:
         QVERIFY(registry.isRunningOn(OperatingSystem::Linux));
         QVERIFY(!registry.isRunningOn(OperatingSystem::Android));
         QVERIFY(!registry.isRunningOn(OperatingSystem::Windows));
-        QVERIFY(dynamic_cast<DesktopUrlOpener *>(registry.plugins[2].create().get()));
+        QVERIFY(dynamic_cast<XdgOpenUrlOpener *>(registry.plugins[2].create().get()));
     }
 };
 
@@ -370,27 +360,16 @@ private slots:
     void theLocaleIsEnglishWhateverTheSystemSays()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        MyApp::applyToApplication();
+        prepareApplication();
         QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zorvala Cirílico"));
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    int failures = 0;
-    TextModelTest textModel;
-    failures += QTest::qExec(&textModel, argc, argv);
-    TextDifferenceTest difference;
-    failures += QTest::qExec(&difference, argc, argv);
-    ScreenStateTest screenState;
-    failures += QTest::qExec(&screenState, argc, argv);
-    RegistrationTest registration;
-    failures += QTest::qExec(&registration, argc, argv);
-    MyAppTest myApp;
-    failures += QTest::qExec(&myApp, argc, argv);
-    return failures == 0 ? 0 : 1;
-}
+ZORVALA_TEST(TextModelTest);
+ZORVALA_TEST(TextDifferenceTest);
+ZORVALA_TEST(ScreenStateTest);
+ZORVALA_TEST(RegistrationTest);
+ZORVALA_TEST(MyAppTest);
 
 #include "logic_test.moc"

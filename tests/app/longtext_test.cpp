@@ -14,6 +14,7 @@
 #include <random>
 
 #include "liveconversion.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -50,8 +51,7 @@ bool panesAreWhole(const AppWindow &app)
 // percent when it is full of lines.
 double inkShare(const AppWindow &app, QQuickItem *field, qreal top = 0, qreal bottom = 1)
 {
-    zorvala::testing::settle(app.window());
-    const QImage shot = app.window()->grabWindow();
+    const QImage shot = app.grab();
     const qreal scale = shot.devicePixelRatio();
     const qreal height = field->height() - 28;
     const QRectF inner = field->mapRectToScene(
@@ -184,10 +184,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    LongTextTest longText;
-    return zorvala::testing::runWindowTests(argc, argv, {&longText});
-}
+ZORVALA_WINDOW_TEST(LongTextTest);
 
 #include "longtext_test.moc"

@@ -22,7 +22,7 @@ namespace zorvala::testing {
 
 class RecordingUrlOpener : public UrlOpener {
 public:
-    enum class Behaviour { Opens, DoesNotOpen, AnswersWithError, Throws };
+    enum class Behaviour { Opens, DoesNotOpen, DoesNotOpenAndSaysWhy, AnswersWithError, Throws };
     struct Request {
         QString address;
         LaunchOptions options;
@@ -39,8 +39,9 @@ public:
         if (m_behaviour == Behaviour::Throws)
             throw std::runtime_error("the platform refused the request");
         const LaunchAnswer given = m_behaviour == Behaviour::Opens ? LaunchAnswer{true, {}}
-            : m_behaviour == Behaviour::DoesNotOpen
-            ? LaunchAnswer{false, {}}
+            : m_behaviour == Behaviour::DoesNotOpen                ? LaunchAnswer{false, {}}
+            : m_behaviour == Behaviour::DoesNotOpenAndSaysWhy
+            ? LaunchAnswer{false, {}, true}
             : LaunchAnswer{false, QStringLiteral("no handler for the scheme")};
         // Bound to m_context, so an answer still pending when the opener goes is dropped.
         QTimer::singleShot(0, &m_context, [this, answer = std::move(answer), given] {

@@ -18,25 +18,18 @@
 #include "windowfixture.h"
 
 using zorvala::testing::AppWindow;
-using zorvala::testing::settle;
 
 namespace {
 
 bool save(const AppWindow &app, const QDir &directory, const char *name)
 {
-    settle(app.window());
     const QString path = directory.filePath(QLatin1String(name) + QLatin1String(".png"));
-    if (!app.window()->grabWindow().save(path)) {
+    if (!app.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s\n", qPrintable(path));
     return true;
-}
-
-bool waitFor(QObject *popup, const char *property, bool value)
-{
-    return QTest::qWaitFor([&] { return popup->property(property).toBool() == value; }, 5000);
 }
 
 int draw(const QDir &directory)
@@ -46,8 +39,6 @@ int draw(const QDir &directory)
         std::fprintf(stderr, "the window did not come up\n");
         return 1;
     }
-    QObject *drawer = app.homePage()->findChild<QObject *>(QStringLiteral("actionDrawer"));
-    QObject *sheet = app.homePage()->findChild<QObject *>(QStringLiteral("helpSheet"));
     bool ok = save(app, directory, "empty");
 
     app.click(app.latinArea());
@@ -55,12 +46,12 @@ int draw(const QDir &directory)
     ok = ok && save(app, directory, "with-text");
 
     app.click(app.item("menuButton"));
-    ok = ok && waitFor(drawer, "opened", true) && save(app, directory, "drawer");
+    ok = ok && AppWindow::waitForPopup(app.drawer(), true) && save(app, directory, "drawer");
     app.key(Qt::Key_Escape);
-    ok = ok && waitFor(drawer, "visible", false);
+    ok = ok && AppWindow::waitForPopup(app.drawer(), false);
 
     app.click(app.item("helpButton"));
-    ok = ok && waitFor(sheet, "opened", true) && save(app, directory, "help-sheet");
+    ok = ok && AppWindow::waitForPopup(app.helpSheet(), true) && save(app, directory, "help-sheet");
     return ok ? 0 : 1;
 }
 

@@ -27,6 +27,7 @@
 
 #include "paneinvariant.h"
 #include "recordingurlopener.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -291,18 +292,6 @@ private:
     {
         return m_app.homePage()->findChild<QObject *>(QLatin1String(objectName));
     }
-    QQuickItem *windowItem(const char *objectName) const
-    {
-        return zorvala::testing::findItem(m_app.window()->contentItem(), QLatin1String(objectName));
-    }
-
-    // Waits for a popup (the drawer, the help sheet) to be open, or gone.
-    static bool waitFor(QObject *popup, bool open)
-    {
-        return QTest::qWaitFor([popup, open] {
-            return open ? popup->property("opened").toBool() : !popup->property("visible").toBool();
-        });
-    }
 
     // Gives the keyboard back to the Latin pane if a popup took it, as a user clicks there.
     void backToThePane()
@@ -314,17 +303,17 @@ private:
     QString useTheWindow()
     {
         QString done;
-        QObject *drawer = homeChild("actionDrawer");
+        QObject *drawer = m_app.drawer();
         switch (bounded(4)) {
         case 0:
         case 1: {
             const bool copy = bounded(2) == 0;
             m_app.click(m_app.homePage()->findChild<QQuickItem *>(QStringLiteral("menuButton")));
-            if (!waitFor(drawer, true))
+            if (!AppWindow::waitForPopup(drawer, true))
                 return fail(QStringLiteral("the drawer did not open"));
             const QString cyrillic = m_app.state()->cyrillicText()->text();
-            m_app.click(windowItem(copy ? "copyButton" : "eraseButton"));
-            if (!waitFor(drawer, false))
+            m_app.click(m_app.item(copy ? "copyButton" : "eraseButton"));
+            if (!AppWindow::waitForPopup(drawer, false))
                 return fail(QStringLiteral("the drawer did not close"));
             if (copy) {
                 if (!QTest::qWaitFor(
@@ -337,12 +326,12 @@ private:
             break;
         }
         case 2: {
-            QObject *sheet = homeChild("helpSheet");
+            QObject *sheet = m_app.helpSheet();
             m_app.click(m_app.homePage()->findChild<QQuickItem *>(QStringLiteral("helpButton")));
-            if (!waitFor(sheet, true))
+            if (!AppWindow::waitForPopup(sheet, true))
                 return fail(QStringLiteral("the help sheet did not open"));
             m_app.key(Qt::Key_Escape);
-            if (!waitFor(sheet, false))
+            if (!AppWindow::waitForPopup(sheet, false))
                 return fail(QStringLiteral("the help sheet did not close"));
             done = QStringLiteral("the help sheet opened and closed");
             break;
@@ -561,10 +550,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    SoakTest soak;
-    return zorvala::testing::runWindowTests(argc, argv, {&soak});
-}
+ZORVALA_WINDOW_TEST(SoakTest);
 
 #include "soak_test.moc"

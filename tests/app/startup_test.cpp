@@ -14,12 +14,12 @@
 #include <QTest>
 
 #include "authorsite.h"
-#include "windowfixture.h"
+#include "testmain.h"
 
 namespace {
 
-// The copy of the application built with its seam for tests, and the one that ships.
-const QString seamedProgram = QStringLiteral(ZORVALA_SEAMED_PROGRAM);
+// The application's start-up with the URL openers of a test, and the program that ships.
+const QString seamedProgram = QStringLiteral(ZORVALA_THROWING_OPENER_PROGRAM);
 const QString shippedProgram = QStringLiteral(ZORVALA_SHIPPED_PROGRAM);
 const QString failureVariable = QStringLiteral("ZORVALA_TEST_OPENER_FAILURE");
 const QString failureText = QStringLiteral("the test opener could not load its platform library");
@@ -143,7 +143,7 @@ private slots:
         const QStringList lines = app.diagnosticsWith(installFailure);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(
-            lines[0].contains(QStringLiteral("DesktopUrlOpener (Linux)")), qPrintable(lines[0]));
+            lines[0].contains(QStringLiteral("XdgOpenUrlOpener (Linux)")), qPrintable(lines[0]));
         QVERIFY2(lines[0].contains(failureText), qPrintable(lines[0]));
         QVERIFY2(
             lines[0].contains(QStringLiteral("may not work as expected")), qPrintable(lines[0]));
@@ -170,6 +170,26 @@ private slots:
         QCOMPARE(app.diagnosticsWith(installFailure).size(), 1);
     }
 
+    // Without a display to open the window on, the program says so in one line and ends
+    // with status 1, instead of aborting with a core file and advice to reinstall.
+    void withoutADisplayOneLineAndExitStatusOne()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name :
+            {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(QLatin1String(name));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(shippedProgram, {});
+        QVERIFY(program.waitForFinished(60'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError())
+                                      .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("no display")), qPrintable(lines[0]));
+    }
+
     // The program that ships has no such seam: the variable changes nothing, and the
     // program does not even hold its name.
     void theShippedProgramIgnoresTheSeam()
@@ -194,10 +214,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    StartupTest startup;
-    return zorvala::testing::runWindowTests(argc, argv, {&startup});
-}
+ZORVALA_TEST(StartupTest);
 
 #include "startup_test.moc"

@@ -9,10 +9,12 @@
 #include <QTest>
 
 #include "paneinvariant.h"
+#include "testmain.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
+using zorvala::testing::sceneRect;
 using zorvala::testing::unSkrivo;
 
 namespace {
@@ -29,11 +31,6 @@ void verifyPanes(const AppWindow &app)
     QCOMPARE(app.latinShown(), app.state()->latinText()->text());
     QCOMPARE(app.cyrillicShown(), app.state()->cyrillicText()->text());
     QCOMPARE(app.state()->cyrillicText()->text(), unSkrivo(app.state()->latinText()->text()));
-}
-
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 } // namespace
@@ -283,10 +280,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    ConverterWindowTest converter;
-    return zorvala::testing::runWindowTests(argc, argv, {&converter});
-}
+ZORVALA_WINDOW_TEST(ConverterWindowTest);
 
 #include "window_test.moc"

@@ -163,16 +163,27 @@ std::vector<std::size_t> randomCuts(std::mt19937_64 &rng, std::size_t size)
     return cuts;
 }
 
-TEST(Utf8Conversion, RandomWellFormedTextsEqualTheLiteralStepsThroughUtf16)
+struct Utf8RandomCase {
+    const char *name;
+    const std::vector<std::string> *pieces;
+    std::string (*reference)(const Skrivo &, std::string_view);
+};
+
+class Utf8RandomTexts : public ::testing::TestWithParam<Utf8RandomCase> { };
+
+// Well-formed texts against the literal steps through UTF-16; any bytes against the literal
+// steps that let every byte from 0x80 up pass. Whole, and cut at random places.
+TEST_P(Utf8RandomTexts, EqualTheLiteralStepsWholeAndInPieces)
 {
+    const Utf8RandomCase &c = GetParam();
     const std::uint64_t seed = testSeed();
     SCOPED_TRACE("replay with ZORVALA_TEST_SEED=" + std::to_string(seed));
     const Skrivo tables;
     onEveryPath([&] {
         std::mt19937_64 rng(seed);
         for (int i = 0; i < 5000; ++i) {
-            const std::string text = randomText(rng, validPieces, i < 4000 ? 14 : 600);
-            const std::string expected = literalUnSkrivoUtf8(tables, text);
+            const std::string text = randomText(rng, *c.pieces, i < 4000 ? 14 : 600);
+            const std::string expected = c.reference(tables, text);
             ASSERT_EQ(unSkrivoUtf8(text), expected) << "text #" << i;
             if (zorvala::findAsciiLetter(text) != std::string_view::npos) {
                 ASSERT_EQ(convertInPieces(text, randomCuts(rng, text.size())), expected)
@@ -182,24 +193,10 @@ TEST(Utf8Conversion, RandomWellFormedTextsEqualTheLiteralStepsThroughUtf16)
     });
 }
 
-TEST(Utf8Conversion, RandomBytesPassThroughAroundTheConvertedLetters)
-{
-    const std::uint64_t seed = testSeed();
-    SCOPED_TRACE("replay with ZORVALA_TEST_SEED=" + std::to_string(seed));
-    const Skrivo tables;
-    onEveryPath([&] {
-        std::mt19937_64 rng(seed);
-        for (int i = 0; i < 5000; ++i) {
-            const std::string text = randomText(rng, bytePieces, i < 4000 ? 14 : 600);
-            const std::string expected = literalUnSkrivoBytes(tables, text);
-            ASSERT_EQ(unSkrivoUtf8(text), expected) << "text #" << i;
-            if (zorvala::findAsciiLetter(text) != std::string_view::npos) {
-                ASSERT_EQ(convertInPieces(text, randomCuts(rng, text.size())), expected)
-                    << "text #" << i;
-            }
-        }
-    });
-}
+INSTANTIATE_TEST_SUITE_P(Seeded, Utf8RandomTexts,
+    ::testing::Values(Utf8RandomCase{"WellFormedUtf8", &validPieces, literalUnSkrivoUtf8},
+        Utf8RandomCase{"AnyBytes", &bytePieces, literalUnSkrivoBytes}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Every sequence, preceded and followed by bytes that could join it, cut once at every offset
 // from before it to after it.

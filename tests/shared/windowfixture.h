@@ -6,13 +6,13 @@
 // its panes and drive it with input events.
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 
-#include <initializer_list>
 #include <memory>
 
 #include "myhomepagestate.h"
@@ -41,6 +41,15 @@ public:
     // The item that has the keyboard, if any.
     QQuickItem *focusedItem() const { return m_window->activeFocusItem(); }
 
+    // The side drawer and the help sheet (popups, so QObjects rather than items).
+    QObject *drawer() const;
+    QObject *helpSheet() const;
+    // Whether a popup has finished opening, and whether it shows at all (also while it slides).
+    static bool isOpen(QObject *popup);
+    static bool isShown(QObject *popup);
+    // Waits until a popup has finished opening (`open`), or is gone; whether it came to that.
+    static bool waitForPopup(QObject *popup, bool open);
+
     QString latinShown() const { return latinArea()->property("text").toString(); }
     QString cyrillicShown() const { return cyrillicArea()->property("text").toString(); }
 
@@ -52,6 +61,12 @@ public:
     // Types ASCII text key by key; a newline is the Return key.
     void type(const QString &text);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A press at `from`, a move in `steps` steps of `stepDelay` ms each and a release at `to`
+    // (scene points), as a finger or a mouse drags.
+    void drag(QPointF from, QPointF to, int steps = 12, int stepDelay = 10);
+
+    // The window as drawn once the events sent so far are handled.
+    QImage grab() const;
 
     // The units a pane lays out and draws: its document's text, with the separators of its
     // paragraphs and lines as newlines, as the pane's text model holds them. Unlike the
@@ -72,15 +87,20 @@ private:
     QQuickItem *m_homePage = nullptr;
 };
 
-// The main of a window test program: the application set up as the executable does it, then
-// every test object in turn. Returns non-zero when any test failed.
-int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> tests);
-
 // The first item under `root` (not `root` itself) with the object name, searched depth first.
 QQuickItem *findItem(QQuickItem *root, const QString &objectName);
 
-// The engine's conversion of a whole text, as the right pane must show it.
+// The conversion of a whole text, as the right pane must show it: the app's one adapter to the
+// engine, not the edit-by-edit conversion that the window runs.
 QString unSkrivo(const QString &latin);
+
+// An item's box, and its centre, in scene (window) coordinates.
+QRectF sceneRect(const QQuickItem *item);
+QPointF sceneCentre(const QQuickItem *item);
+
+// Whether a colour is the expected one within `tolerance` steps in each of red, green and blue,
+// allowing for antialiasing and blending.
+bool isNear(QRgb actual, QRgb expected, int tolerance);
 
 // Lets the window handle the events sent so far and draw a frame with the result.
 void settle(QQuickWindow *window);

@@ -14,16 +14,10 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <string_view>
-
 #include "application.h"
-#include "skrivo.h"
+#include "liveconversion.h"
 
 Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace zorvala::testing {
 
@@ -59,9 +53,24 @@ QQuickItem *AppWindow::field(const char *objectName) const
 
 QString unSkrivo(const QString &latin)
 {
-    const Skrivo engine;
-    return QString::fromStdU16String(engine.unSkrivo(
-        std::u16string_view(reinterpret_cast<const char16_t *>(latin.utf16()), latin.size())));
+    return convertLatinText(latin);
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QPointF sceneCentre(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+bool isNear(QRgb actual, QRgb expected, int tolerance)
+{
+    return qAbs(qRed(actual) - qRed(expected)) <= tolerance
+        && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance
+        && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &objectName)
@@ -78,6 +87,31 @@ QQuickItem *findItem(QQuickItem *root, const QString &objectName)
 QQuickItem *AppWindow::item(const char *objectName) const
 {
     return findItem(m_window->contentItem(), QLatin1String(objectName));
+}
+
+QObject *AppWindow::drawer() const
+{
+    return m_homePage->findChild<QObject *>(QStringLiteral("actionDrawer"));
+}
+
+QObject *AppWindow::helpSheet() const
+{
+    return m_homePage->findChild<QObject *>(QStringLiteral("helpSheet"));
+}
+
+bool AppWindow::isOpen(QObject *popup)
+{
+    return popup->property("opened").toBool();
+}
+
+bool AppWindow::isShown(QObject *popup)
+{
+    return popup->property("visible").toBool();
+}
+
+bool AppWindow::waitForPopup(QObject *popup, bool open)
+{
+    return QTest::qWaitFor([popup, open] { return open ? isOpen(popup) : !isShown(popup); });
 }
 
 QQuickItem *AppWindow::textArea(QQuickItem *field)
@@ -116,6 +150,21 @@ void AppWindow::type(const QString &text)
 void AppWindow::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_window, key, modifiers);
+}
+
+void AppWindow::drag(QPointF from, QPointF to, int steps, int stepDelay)
+{
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(m_window, (from + (to - from) * i / steps).toPoint(), stepDelay);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to.toPoint(), stepDelay);
+    settle(m_window);
+}
+
+QImage AppWindow::grab() const
+{
+    settle(m_window);
+    return m_window->grabWindow();
 }
 
 QString AppWindow::documentText(QQuickItem *area)
@@ -163,22 +212,6 @@ void AppWindow::cancelComposition()
 {
     QInputMethodEvent event;
     sendToFocusedItem(m_window, event);
-}
-
-int runWindowTests(int argc, char *argv[], std::initializer_list<QObject *> tests)
-{
-    QGuiApplication app(argc, argv);
-    prepareApplication();
-    int failures = 0;
-    for (QObject *test : tests)
-        failures += QTest::qExec(test, argc, argv);
-#if defined(__SANITIZE_ADDRESS__)
-    // Look for leaks now, while the GL driver is still loaded: once the application closes
-    // the display, the driver is unloaded and its own long-lived memory, no longer reachable
-    // from its globals, would be reported as leaked.
-    __lsan_do_leak_check();
-#endif
-    return failures == 0 ? 0 : 1;
 }
 
 void settle(QQuickWindow *window)
