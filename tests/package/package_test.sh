@@ -90,11 +90,11 @@ exe="$root/usr/bin/zorvala-cirilico"
 [ -x "$exe" ] || { fail "/usr/bin/zorvala-cirilico is not executable"; exit 1; }
 # Each program: stripped, Debian's hardening flags, no compiler notes, and its debug symbols
 # in the -dbgsym package under its build id.
-# hardening-check counts fortified calls, but the programs make none that fortification could
-# check: every memcpy, memmove and memset they call has a size known only at run time (also at
-# _FORTIFY_SOURCE=3), so it can only be seen that every compilation had the flag. Control flow
-# protection (IBT, SHSTK) is not among Debian 12's hardening flags, and its C start files lack
-# it, so the linker could not mark a program even if the compiler had been asked to.
+# hardening-check sees fortification only in the calls it could check (a program whose calls
+# all have sizes known only at run time shows none), so every compilation is checked for the
+# flag as well. Control flow protection (IBT, SHSTK) is not among Debian 12's hardening flags,
+# and its C start files lack it, so the linker could not mark a program even if the compiler
+# had been asked to.
 unfortified=$(python3 -c 'import json, sys
 print("\n".join(c["file"] for c in json.load(open(sys.argv[1]))
                 if "-D_FORTIFY_SOURCE=" not in c["command"]))' "$compile_commands")
@@ -107,7 +107,7 @@ for program in "$root"/usr/bin/*; do
     name=$(basename "$program")
     description=$(file -b "$program")
     [[ $description == *", stripped"* ]] || fail "$name is not stripped: $description"
-    hardening-check --nofortify --nocfprotection "$program" || fail "hardening-check fails $name"
+    hardening-check --nocfprotection "$program" || fail "hardening-check fails $name"
     sections=$(readelf --section-headers --wide "$program")
     grep -qF ' .comment ' <<<"$sections" && fail "$name keeps its .comment section"
     build_id=$(readelf --notes "$program" | sed -n 's/^ *Build ID: //p')
