@@ -218,6 +218,13 @@ private slots:
                                             << "";
         QTest::newRow("percent-encoded") << "https://example.org/%C3%BC"
                                          << "";
+        QTest::newRow("query of two parameters") << "https://example.org/page?lang=es&theme=dark"
+                                                 << "";
+        QTest::newRow("IPv4 host, final dot") << "https://192.0.2.1./"
+                                              << "";
+        QTest::newRow("labels of 63")
+            << "https://" + QString(63, u'a') + "." + QString(63, u'b') << "";
+        QTest::newRow("2048 characters") << "https://example.org/" + QString(2028, u'a') << "";
         QTest::newRow("empty") << ""
                                << "is empty";
         QTest::newRow("http") << "http://example.org"
@@ -242,6 +249,23 @@ private slots:
                                            << "names no host";
         QTest::newRow("port without host") << "https://:443/"
                                            << "names no host";
+        QTest::newRow("a hyphen for a host") << "https://-/"
+                                             << "names no host";
+        QTest::newRow("label ending in a hyphen") << "https://a-.example.org/"
+                                                  << "names no host";
+        QTest::newRow("empty label") << "https://example..org/"
+                                     << "names no host";
+        QTest::newRow("a dot for a host") << "https://./"
+                                          << "names no host";
+        QTest::newRow("underscore in the host") << "https://my_site.example.org/"
+                                                << "names no host";
+        QTest::newRow("label of 64") << "https://" + QString(64, u'a') + ".org/"
+                                     << "names no host";
+        QTest::newRow("host of 254") << "https://" + QString(62, u'a') + "." + QString(63, u'b')
+                + "." + QString(63, u'c') + "." + QString(63, u'd') + "/"
+                                     << "host longer than 253";
+        QTest::newRow("2049 characters")
+            << "https://example.org/" + QString(2029, u'a') << "longer than 2048 characters";
         QTest::newRow("double quote") << "https://example.org/\""
                                       << "characters that a URI cannot hold";
         QTest::newRow("backslash") << "https://example.org/\\x"
