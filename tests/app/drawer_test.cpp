@@ -596,7 +596,7 @@ private slots:
             app.key(Qt::Key_Right, Qt::ShiftModifier);
         } else if (keyboardAt == QLatin1String("menuButton")) {
             app.key(Qt::Key_Backtab);
-            QVERIFY(app.homePage()->property("menuButton").value<QQuickItem *>()->hasActiveFocus());
+            QVERIFY(app.item("menuButton")->hasActiveFocus());
         } else if (keyboardAt == QLatin1String("helpSheet")) {
             QObject *sheet = app.homePage()->findChild<QObject *>(QStringLiteral("helpSheet"));
             app.click(app.item("helpButton"));

@@ -275,7 +275,7 @@ private slots:
         if (popup == QLatin1String("menu"))
             app.clickAt(app.latinArea(), QPointF(30, 25), Qt::RightButton);
         else if (popup == QLatin1String("actionDrawer"))
-            app.click(app.homePage()->property("menuButton").value<QQuickItem *>());
+            app.click(app.item("menuButton"));
         else
             app.click(app.item("helpButton"));
         QTRY_VERIFY(shown->property("opened").toBool());
@@ -372,7 +372,7 @@ private slots:
         auto *footer = app.homePage()->findChild<QQuickItem *>(QStringLiteral("bottomBar"));
         auto *body = app.homePage()->findChild<QQuickItem *>(QStringLiteral("body"));
         QQuickItem *help = app.item("helpButton");
-        QQuickItem *menu = app.homePage()->property("menuButton").value<QQuickItem *>();
+        QQuickItem *menu = app.item("menuButton");
         auto *title = app.homePage()->findChild<QQuickItem *>(QStringLiteral("titleLabel"));
 
         // The footer keeps its 20 at the bottom; the app bar its 48 at the top, less only
