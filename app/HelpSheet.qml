@@ -21,7 +21,7 @@ Drawer {
     readonly property real stripMargin: 20
     readonly property real stripContentWidth: HelpEntries.entries.length * cellWidth + 2 * stripInset
     // The content while the sheet shows; null while it is closed.
-    readonly property Item content: contentLoader.item
+    readonly property Item content: (contentItem as Loader).item as Item
 
     objectName: "helpSheet"
     edge: Qt.BottomEdge
@@ -37,10 +37,18 @@ Drawer {
     Material.background: MyApp.helpSheetBackground
 
     contentItem: Loader {
-        id: contentLoader
-
         active: sheet.visible
-        sourceComponent: ColumnLayout {
+        sourceComponent: sheetContent
+    }
+
+    // Outside the deferred contentItem, so the ids of its objects stay deferred with it. The
+    // linter of Qt 6.4 takes every use of the sheet's id inside a component for an unqualified
+    // access; this component is only ever made by the sheet's loader, in the sheet's context.
+    // qmllint disable unqualified
+    Component {
+        id: sheetContent
+
+        ColumnLayout {
             objectName: "helpSheetContent"
             spacing: 0
 
@@ -127,4 +135,5 @@ Drawer {
             }
         }
     }
+    // qmllint enable unqualified
 }

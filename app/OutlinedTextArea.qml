@@ -29,7 +29,7 @@ Item {
 
     // Scrolls the field so the caret keeps a margin to the edges of the visible area.
     function keepCaretVisible() {
-        const flickable = scroll.contentItem
+        const flickable = scroll.contentItem as Flickable
         const caret = area.cursorRectangle
         const top = caret.y - caretMargin
         const bottom = caret.y + caret.height + caretMargin

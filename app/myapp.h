@@ -89,14 +89,12 @@ class MyApp : public QObject {
     Q_PROPERTY(QString homeTitle READ homeTitle CONSTANT)
     Q_PROPERTY(bool dark READ dark CONSTANT)
     Q_PROPERTY(QColor primary READ primary CONSTANT)
-    Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
     Q_PROPERTY(QColor secondary READ secondary CONSTANT)
     Q_PROPERTY(QColor onSecondary READ onSecondary CONSTANT)
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
     Q_PROPERTY(QColor background READ background CONSTANT)
     Q_PROPERTY(QColor onBackground READ onBackground CONSTANT)
-    Q_PROPERTY(QColor error READ error CONSTANT)
     Q_PROPERTY(QColor screenBackground READ screenBackground CONSTANT)
     Q_PROPERTY(QColor paneText READ paneText CONSTANT)
     Q_PROPERTY(QColor creditText READ creditText CONSTANT)
@@ -130,14 +128,12 @@ public:
     QString homeTitle() const { return description().homeTitle; }
     bool dark() const { return theme().dark; }
     QColor primary() const { return QColor::fromRgba(theme().scheme.primary); }
-    QColor onPrimary() const { return QColor::fromRgba(theme().scheme.onPrimary); }
     QColor secondary() const { return QColor::fromRgba(theme().scheme.secondary); }
     QColor onSecondary() const { return QColor::fromRgba(theme().scheme.onSecondary); }
     QColor surface() const { return QColor::fromRgba(theme().scheme.surface); }
     QColor onSurface() const { return QColor::fromRgba(theme().scheme.onSurface); }
     QColor background() const { return QColor::fromRgba(theme().background); }
     QColor onBackground() const { return QColor::fromRgba(theme().scheme.onBackground); }
-    QColor error() const { return QColor::fromRgba(theme().scheme.error); }
     QColor screenBackground() const { return QColor::fromRgba(theme().screenBackground); }
     QColor paneText() const { return QColor::fromRgba(palette::white); }
     QColor creditText() const { return QColor::fromRgba(palette::amber); }

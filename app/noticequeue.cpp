@@ -19,11 +19,7 @@ NoticeQueue::NoticeQueue(QObject *parent)
 
 void NoticeQueue::setDisplayTime(int milliseconds)
 {
-    milliseconds = std::max(0, milliseconds);
-    if (milliseconds == m_displayTime)
-        return;
-    m_displayTime = milliseconds;
-    emit displayTimeChanged();
+    m_displayTime = std::max(0, milliseconds);
 }
 
 void NoticeQueue::setTransitionTime(int milliseconds)
@@ -38,7 +34,6 @@ void NoticeQueue::setTransitionTime(int milliseconds)
 void NoticeQueue::show(const QString &text)
 {
     m_waiting.enqueue(text);
-    emit pendingChanged();
     if (!m_shown && !m_slideOutTimer.isActive())
         showNext();
 }
@@ -54,7 +49,6 @@ void NoticeQueue::showNext()
     if (m_waiting.isEmpty())
         return;
     const QString next = m_waiting.dequeue();
-    emit pendingChanged();
     if (next != m_text) {
         m_text = next;
         emit textChanged();

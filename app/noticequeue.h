@@ -22,10 +22,6 @@ class NoticeQueue : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     // Whether the notice is showing (false again as soon as it starts to slide out).
     Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
-    // How many notices wait behind the one on screen.
-    Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
-    // How long a notice shows before it hides by itself, in milliseconds.
-    Q_PROPERTY(int displayTime READ displayTime WRITE setDisplayTime NOTIFY displayTimeChanged)
     // How long the bar takes to slide in or out, in milliseconds; the next notice starts to
     // slide in once the previous one is out.
     Q_PROPERTY(
@@ -39,7 +35,9 @@ public:
 
     const QString &text() const { return m_text; }
     bool isShown() const { return m_shown; }
+    // How many notices wait behind the one on screen.
     int pending() const { return static_cast<int>(m_waiting.size()); }
+    // How long a notice shows before it hides by itself, in milliseconds.
     int displayTime() const { return m_displayTime; }
     // For tests: a shorter time, so a test waits for the hiding without waiting seconds.
     void setDisplayTime(int milliseconds);
@@ -49,7 +47,7 @@ public:
 
     // Shows `text` at once when no notice is on screen or sliding out; otherwise it waits
     // behind those that arrived before it.
-    Q_INVOKABLE void show(const QString &text);
+    void show(const QString &text);
     // Hides the notice on screen now (the user swiped it away); the next one follows after
     // the slide. Does nothing while no notice shows.
     Q_INVOKABLE void dismiss();
@@ -57,8 +55,6 @@ public:
 signals:
     void textChanged();
     void shownChanged();
-    void pendingChanged();
-    void displayTimeChanged();
     void transitionTimeChanged();
 
 private:

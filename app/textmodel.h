@@ -72,10 +72,6 @@ class TextModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Text models belong to the screen state")
     Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(int selectionBase READ selectionBase NOTIFY changed)
-    Q_PROPERTY(int selectionExtent READ selectionExtent NOTIFY changed)
-    Q_PROPERTY(int composingStart READ composingStart NOTIFY changed)
-    Q_PROPERTY(int composingEnd READ composingEnd NOTIFY changed)
 
 public:
     using Listener = std::function<void()>;
@@ -86,15 +82,11 @@ public:
     const QString &text() const { return m_value.text; }
     const TextSelection &selection() const { return m_value.selection; }
     const TextRange &composing() const { return m_value.composing; }
-    int selectionBase() const { return m_value.selection.base; }
-    int selectionExtent() const { return m_value.selection.extent; }
-    int composingStart() const { return m_value.composing.start; }
-    int composingEnd() const { return m_value.composing.end; }
 
     // Replaces the whole value; notifies only when it differs from the current one.
     void setValue(TextValue value);
     // Replaces the whole text and clears the selection and the composing region.
-    Q_INVOKABLE void setText(const QString &text);
+    void setText(const QString &text);
     // Changes the selection and the composing region, keeping the text.
     void setSelection(TextSelection selection, TextRange composing);
     // Replaces `removed` units at `position` by `inserted` and sets the selection and the
