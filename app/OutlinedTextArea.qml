@@ -51,6 +51,19 @@ Item {
         menu.popup()
     }
 
+    // What the field shows: the field itself is hidden under it. Made anew once a long text has
+    // gone, since the scene graph keeps every buffer it drew a picture with while it lives.
+    Loader {
+        id: picture
+
+        function load() {
+            setSource("TextPicture.qml", { editor: area, flickable: scroll.contentItem })
+        }
+
+        anchors.fill: scroll
+        Component.onCompleted: load()
+    }
+
     ScrollView {
         id: scroll
 
@@ -75,6 +88,8 @@ Item {
             readOnly: field.readOnly
             selectByMouse: true
             selectByKeyboard: true
+            // The caret is drawn above the text's picture, not inside the field.
+            cursorDelegate: Item {}
             Accessible.name: field.label
             Accessible.readOnly: field.readOnly
             // Tab and Shift+Tab take the keyboard to the next and the previous control rather
@@ -99,6 +114,11 @@ Item {
                 editor: area
                 document: area.textDocument
                 textWidth: area.width - area.leftPadding - area.rightPadding
+                onLongTextGone: {
+                    picture.active = false
+                    picture.active = true
+                    picture.load()
+                }
             }
 
             TapHandler {

@@ -11,7 +11,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QQuickWindow>
 #include <QTextDocument>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +36,10 @@ constexpr int longText = 10000;
 // text taller than that (some 300,000 lines); its layout keeps positions in 26.6 fixed point,
 // so 2^25 pixels is as tall as any text can be, and this is just under it.
 constexpr qreal pageHeight = 33'000'000;
+
+// A text at least this long leaves the scene graph holding memory for its glyphs after it is
+// gone; 512 KiB of prose takes some 200 MiB of vertex buffers.
+constexpr int heldGlyphsText = 256 * 1024;
 
 // A text may grow by this many units between two checks of its wrapping: as many more lines at
 // most, well within the room between heightLimit and the page height.
@@ -114,6 +123,29 @@ void LongTextLayout::attach()
 void LongTextLayout::onContentsChange()
 {
     followDocumentLength();
+    const int length = m_document->characterCount() - 1;
+    m_longestLength = std::max(m_longestLength, length);
+    if (m_longestLength >= heldGlyphsText && length < m_longestLength / 4) {
+        m_longestLength = length;
+        // After the edit has been handled everywhere, and once for both panes.
+        QMetaObject::invokeMethod(this, &LongTextLayout::releaseGraphicsMemory, Qt::QueuedConnection);
+    }
+}
+
+void LongTextLayout::releaseGraphicsMemory()
+{
+    emit longTextGone();
+    QQuickWindow *window = m_editor ? m_editor->window() : nullptr;
+    if (!window)
+        return;
+#ifdef __GLIBC__
+    // What the scene graph frees goes back to the system only from the top of the heap, unless
+    // asked; it frees it as it draws the next frame.
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [] { malloc_trim(0); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+#endif
+    window->update();
 }
 
 void LongTextLayout::onDocumentSizeChanged()

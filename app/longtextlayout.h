@@ -87,6 +87,10 @@ signals:
     void textWidthChanged();
     void noticesChanged();
     void wrapsChanged();
+    // The text, long before, has become short: what the field drew it with should be made
+    // anew, since the scene graph keeps every buffer it drew a text with for as long as it
+    // draws that item.
+    void longTextGone();
 
 private:
     void attach();
@@ -100,6 +104,8 @@ private:
     // stays within the limit; if not, shows the notice.
     bool admits(const QString &inserted);
     void prepareAdvances() const;
+    // Announces longTextGone() and gives back to the system what that frees.
+    void releaseGraphicsMemory();
 
     QPointer<QQuickItem> m_editor;
     QPointer<QQuickTextDocument> m_quickDocument;
@@ -113,6 +119,8 @@ private:
     // The width and length the wrapping was last decided for.
     qreal m_checkedWidth = -1;
     int m_checkedLength = 0;
+    // The longest the text has been since the window last gave back its memory.
+    int m_longestLength = 0;
     // Advances of the Latin and Cyrillic units in the document's font, and an upper bound for
     // every other unit; the line height.
     mutable QFont m_measuredFont;

@@ -33,6 +33,8 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "application.h"
@@ -45,6 +47,12 @@ namespace {
 constexpr int windowWidth = 1600;
 constexpr int windowHeight = 1000;
 constexpr int idleSeconds = 10;
+// The window has settled once it uses under this share of a core over settleWindowMs.
+constexpr double settledLoad = 0.75;
+constexpr int settleWindowMs = 1000;
+constexpr int settleSampleMs = 50;
+// How long after an erasure its memory is read: the window has drawn a few frames by then.
+constexpr int afterEraseMs = 1000;
 
 // The bare window: what the toolkit costs for the same paste with nothing of the app's own.
 constexpr char bareWindow[] = R"(
@@ -135,14 +143,50 @@ struct Figures {
     double beforeMiB = 0;
     double peakMiB = 0;
     double afterEraseMiB = 0;
+    double afterCyclesMiB = 0;
+    double firstFrameMs = 0;
     double busyMs = 0;
     double busyCpuMs = 0;
     double idlePercent = 0;
     qsizetype pasted = 0;
 };
 
-// One process: show the window, paste, idle, erase; print the figures.
-int runChild(const QString &way, const QString &text)
+// Waits until the window has settled, from `start` on; returns the wall and processor time
+// from `start` to where the settled second began.
+std::pair<double, double> waitUntilSettled(const QElapsedTimer &start, double cpuStart)
+{
+    struct Sample {
+        double wallMs;
+        double cpuMs;
+    };
+    std::vector<Sample> samples{{0, 0}};
+    for (;;) {
+        QTest::qWait(settleSampleMs);
+        samples.push_back(
+            {double(start.nsecsElapsed()) / 1e6, (processorSeconds() - cpuStart) * 1000});
+        const Sample &now = samples.back();
+        const auto from = std::find_if(samples.begin(), samples.end(),
+            [&](const Sample &sample) { return now.wallMs - sample.wallMs <= settleWindowMs; });
+        if (from == samples.begin() || now.wallMs - (from - 1)->wallMs < settleWindowMs)
+            continue;
+        const Sample &begin = *(from - 1);
+        if (now.cpuMs - begin.cpuMs < settledLoad * (now.wallMs - begin.wallMs))
+            return {begin.wallMs, begin.cpuMs};
+    }
+}
+
+void erase(AppWindow *app, QQuickItem *left)
+{
+    if (app)
+        app->state()->eraseText();
+    else
+        QMetaObject::invokeMethod(left, "clear");
+    QTest::qWait(afterEraseMs);
+}
+
+// One process: show the window, paste, idle, erase (and paste and erase again for each further
+// cycle); print the figures.
+int runChild(const QString &way, const QString &text, int cycles)
 {
     std::unique_ptr<AppWindow> app;
     std::unique_ptr<QQmlApplicationEngine> bare;
@@ -181,8 +225,8 @@ int runChild(const QString &way, const QString &text)
     const double cpuStart = processorSeconds();
     QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
     waitForFrame(window);
-    figures.busyMs = double(clock.nsecsElapsed()) / 1e6;
-    figures.busyCpuMs = (processorSeconds() - cpuStart) * 1000;
+    figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    std::tie(figures.busyMs, figures.busyCpuMs) = waitUntilSettled(clock, cpuStart);
     figures.pasted = left->property("length").toInt();
 
     const double idleStart = processorSeconds();
@@ -190,15 +234,19 @@ int runChild(const QString &way, const QString &text)
     figures.idlePercent = (processorSeconds() - idleStart) * 100 / idleSeconds;
     figures.peakMiB = double(statusKiB("VmHWM")) / 1024;
 
-    if (app)
-        app->state()->eraseText();
-    else
-        QMetaObject::invokeMethod(left, "clear");
-    waitForFrame(window);
+    erase(app.get(), left);
     figures.afterEraseMiB = double(residentKiB()) / 1024;
+    for (int cycle = 1; cycle < cycles; ++cycle) {
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        waitForFrame(window);
+        waitUntilSettled(clock, cpuStart);
+        erase(app.get(), left);
+    }
+    figures.afterCyclesMiB = double(residentKiB()) / 1024;
 
-    std::printf("FIGURES %.1f %.1f %.1f %.0f %.0f %.1f %lld\n", figures.beforeMiB, figures.peakMiB,
-        figures.afterEraseMiB, figures.busyMs, figures.busyCpuMs, figures.idlePercent,
+    std::printf("FIGURES %.1f %.1f %.1f %.1f %.0f %.0f %.0f %.1f %lld\n", figures.beforeMiB,
+        figures.peakMiB, figures.afterEraseMiB, figures.afterCyclesMiB, figures.firstFrameMs,
+        figures.busyMs, figures.busyCpuMs, figures.idlePercent,
         static_cast<long long>(figures.pasted));
     return 0;
 }
@@ -211,28 +259,31 @@ std::optional<Figures> runWay(const QString &way, const QStringList &arguments)
         QStringList{QStringLiteral("--child"), way} + arguments);
     if (!child.waitForFinished(3'600'000) || child.exitCode() != 0)
         return std::nullopt;
-    const QRegularExpressionMatch match
-        = QRegularExpression(
-            QStringLiteral("FIGURES (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\d+)"))
-              .match(QString::fromLatin1(child.readAllStandardOutput()));
+    const QRegularExpressionMatch match = QRegularExpression(
+        QStringLiteral("FIGURES (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\d+)"))
+                                              .match(QString::fromLatin1(
+                                                  child.readAllStandardOutput()));
     if (!match.hasMatch())
         return std::nullopt;
     Figures figures;
     figures.beforeMiB = match.captured(1).toDouble();
     figures.peakMiB = match.captured(2).toDouble();
     figures.afterEraseMiB = match.captured(3).toDouble();
-    figures.busyMs = match.captured(4).toDouble();
-    figures.busyCpuMs = match.captured(5).toDouble();
-    figures.idlePercent = match.captured(6).toDouble();
-    figures.pasted = match.captured(7).toLongLong();
+    figures.afterCyclesMiB = match.captured(4).toDouble();
+    figures.firstFrameMs = match.captured(5).toDouble();
+    figures.busyMs = match.captured(6).toDouble();
+    figures.busyCpuMs = match.captured(7).toDouble();
+    figures.idlePercent = match.captured(8).toDouble();
+    figures.pasted = match.captured(9).toLongLong();
     return figures;
 }
 
 void printFigures(const char *name, const Figures &figures)
 {
-    std::printf("%-5s %9lld %8.1f %8.1f %8.1f %9.0f %9.0f %7.1f%%\n", name,
+    std::printf("%-5s %9lld %8.1f %8.1f %8.1f %8.1f %8.0f %8.0f %8.0f %7.1f%%\n", name,
         static_cast<long long>(figures.pasted), figures.beforeMiB, figures.peakMiB,
-        figures.afterEraseMiB, figures.busyMs, figures.busyCpuMs, figures.idlePercent);
+        figures.afterEraseMiB, figures.afterCyclesMiB, figures.firstFrameMs, figures.busyMs,
+        figures.busyCpuMs, figures.idlePercent);
 }
 
 } // namespace
@@ -251,6 +302,7 @@ int main(int argc, char *argv[])
         {"lines", "Keep the line breaks (default: one paragraph)."},
         {"only", "Only this window: app or bare.", "way"},
         {"repetitions", "Processes per window; the last one's figures are printed.", "n", "1"},
+        {"cycles", "Pastes and erasures in each process (memory after the last).", "n", "3"},
         {"child", "Internal: one measurement in this process.", "way"},
     });
     parser.addHelpOption();
@@ -262,20 +314,20 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (parser.isSet("child"))
-        return runChild(parser.value("child"), text);
+        return runChild(parser.value("child"), text, std::max(1, parser.value("cycles").toInt()));
 
     QStringList arguments{QStringLiteral("--text"), parser.value("text"), QStringLiteral("--mib"),
-        parser.value("mib")};
+        parser.value("mib"), QStringLiteral("--cycles"), parser.value("cycles")};
     if (parser.isSet("lines"))
         arguments << QStringLiteral("--lines");
     std::printf("Paste of %lld units (%s) into the left pane, window %dx%d; idle over %d s after\n",
         static_cast<long long>(text.size()),
         parser.isSet("lines") ? "with its line breaks" : "one paragraph", windowWidth, windowHeight,
         idleSeconds);
-    std::printf("%-5s %9s %8s %8s %8s %9s %9s %8s\n", "", "pasted", "before", "peak", "erased",
-        "busy ms", "busy cpu", "idle");
-    std::printf(
-        "%-5s %9s %8s %8s %8s %9s %9s %8s\n", "", "units", "MiB", "MiB", "MiB", "", "ms", "cpu");
+    std::printf("%-5s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "pasted", "before", "peak",
+        "erased", "cycles", "frame", "busy", "busy cpu", "idle");
+    std::printf("%-5s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "units", "MiB", "MiB", "MiB",
+        qPrintable(QStringLiteral("x%1 MiB").arg(parser.value("cycles"))), "ms", "ms", "ms", "cpu");
     std::optional<Figures> appFigures, bareFigures;
     const int repetitions = std::max(1, parser.value("repetitions").toInt());
     for (int i = 0; i < repetitions; ++i) {
@@ -292,10 +344,11 @@ int main(int argc, char *argv[])
         }
     }
     if (appFigures && bareFigures) {
-        std::printf("app / bare: peak memory %.2fx, busy %.2fx (processor %.2fx), idle "
-                    "processor %.2fx (goals: at most 2x, 2x, 1x)\n",
+        std::printf("app / bare: peak memory %.2fx, busy %.2fx (processor %.2fx; first frame "
+                    "%.2fx), idle processor %.2fx (goals: at most 2x, 2x, 1x)\n",
             appFigures->peakMiB / bareFigures->peakMiB, appFigures->busyMs / bareFigures->busyMs,
             appFigures->busyCpuMs / bareFigures->busyCpuMs,
+            appFigures->firstFrameMs / bareFigures->firstFrameMs,
             appFigures->idlePercent / std::max(0.1, bareFigures->idlePercent));
     }
     return 0;
