@@ -128,7 +128,8 @@ void LongTextLayout::onContentsChange()
     if (m_longestLength >= heldGlyphsText && length < m_longestLength / 4) {
         m_longestLength = length;
         // After the edit has been handled everywhere, and once for both panes.
-        QMetaObject::invokeMethod(this, &LongTextLayout::releaseGraphicsMemory, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, &LongTextLayout::releaseGraphicsMemory, Qt::QueuedConnection);
     }
 }
 
