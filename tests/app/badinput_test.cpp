@@ -9,7 +9,9 @@
 // step is printed (no step is held to a time); a watchdog fails a window that stops answering.
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -125,6 +127,17 @@ qint64 waitForFrame(QQuickWindow *window)
     return clock.elapsed();
 }
 
+// The program's resident memory, in MiB.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB"))
+                                              .match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024 : -1;
+}
+
 // Presses one key and returns the milliseconds until the window has handled it.
 qint64 timedKey(AppWindow &app, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -142,6 +155,45 @@ class BadInputTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // First, while the program has not yet grown for the other cases: the window gives back
+    // what a long paragraph took once it is erased, and what a refused paste took.
+    void memoryComesBackAfterEraseAndAfterARefusal()
+    {
+        if (slowdown > 1)
+            QSKIP("The sanitizer keeps freed memory for itself.");
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        QString paragraph = prose(1);
+        paragraph.replace(u'\n', u' ');
+        QGuiApplication::clipboard()->setText(paragraph);
+        QTest::qWait(500);
+        const double before = residentMiB();
+        app.key(Qt::Key_V, Qt::ControlModifier);
+        waitForFrame(app.window());
+        QTest::qWait(500);
+        const double pasted = residentMiB();
+        app.state()->eraseText();
+        waitForFrame(app.window());
+        QTest::qWait(1000);
+        const double erased = residentMiB();
+        qInfo("a paragraph of 1 MiB: %.0f MiB before, %.0f pasted, %.0f erased", before, pasted,
+            erased);
+        QVERIFY2(erased - before < (pasted - before) / 2, "erasing gave back under half");
+
+        QGuiApplication::clipboard()->setText(prose(50));
+        QTest::qWait(500);
+        const double beforeRefusal = residentMiB();
+        app.key(Qt::Key_V, Qt::ControlModifier);
+        waitForFrame(app.window());
+        QCOMPARE(app.state()->latinText()->text(), QString());
+        QTest::qWait(1000);
+        const double refused = residentMiB();
+        qInfo("a refused paste of 50 MiB: %.0f MiB before, %.0f after", beforeRefusal, refused);
+        QVERIFY(refused - beforeRefusal < 32);
+        QCOMPARE(paneInvariantViolation(app), QString());
+    }
+
     void aHostilePasteArrivesWholeAndTheWindowGoesOn_data()
     {
         QTest::addColumn<BadInput>("input");

@@ -7,12 +7,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlEngine>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 
+#include "caretblink.h"
 #include "liveconversion.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -181,6 +184,31 @@ private slots:
         QVERIFY(panesAreWhole(app));
         QVERIFY(inkShare(app, app.latinField()) > showsText);
         QVERIFY(inkShare(app, app.cyrillicField()) > showsText);
+    }
+
+    // Left alone with a long paragraph in both panes and its caret blinking, the window draws
+    // a frame for each blink and for nothing else.
+    void anIdleWindowDrawsOnlyForTheCaret()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        app.paste(QString(longProse()).replace(u'\n', u' '));
+        QVERIFY(panesAreWhole(app));
+        QVERIFY(fullOfText(app, app.latinField()));
+        QVERIFY(fullOfText(app, app.cyrillicField()));
+        QQmlEngine *engine = qmlEngine(app.homePage());
+        const auto *blink
+            = engine->singletonInstance<CaretBlink *>(qmlTypeId("Zorvala", 1, 0, "CaretBlink"));
+        QVERIFY(blink && blink->interval() > 0);
+        QTest::qWait(1000);
+
+        QSignalSpy frames(app.window(), &QQuickWindow::frameSwapped);
+        constexpr int blinks = 6;
+        QTest::qWait(blinks * blink->interval());
+        QVERIFY2(frames.size() <= blinks + 1, qPrintable(QString::number(frames.size())));
+        QVERIFY(frames.size() >= blinks - 1);
+        QVERIFY(panesAreWhole(app));
     }
 };
 

@@ -3,11 +3,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
+#include "myapp.h"
 #include "paneinvariant.h"
 #include "popupclosing.h"
 #include "testmain.h"
@@ -15,6 +19,7 @@
 
 using namespace zorvala;
 using zorvala::testing::AppWindow;
+using zorvala::testing::isNear;
 using zorvala::testing::sceneRect;
 using zorvala::testing::unSkrivo;
 
@@ -66,6 +71,29 @@ QString describe(const QRectF &rect)
         .arg(rect.y())
         .arg(rect.width())
         .arg(rect.height());
+}
+
+// Whether the window shows a lit caret where the pane's text caret is.
+bool caretShown(const AppWindow &app, QQuickItem *area)
+{
+    const QImage shot = app.grab();
+    const QRectF caret = area->mapRectToScene(area->property("cursorRectangle").toRectF());
+    const QPointF middle(caret.left() + 1, caret.center().y());
+    return isNear(shot.pixel((middle * shot.devicePixelRatio()).toPoint()), palette::amber, 40);
+}
+
+// Whether the caret of the pane is seen both lit and dark over `milliseconds`.
+std::pair<bool, bool> caretSeen(const AppWindow &app, QQuickItem *area, int milliseconds)
+{
+    bool lit = false;
+    bool dark = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        (caretShown(app, area) ? lit : dark) = true;
+        QTest::qWait(40);
+    }
+    return {lit, dark};
 }
 
 } // namespace
@@ -463,6 +491,31 @@ private slots:
                            .arg(caret.bottom())
                            .arg(contentY + flickable->height())));
         verifyPanes(app);
+    }
+
+    // The left pane's caret shows where its text caret is, scrolled or not, blinks, and is lit
+    // again as soon as it moves; the read-only pane shows none.
+    void theCaretBlinksWhereTheTextCaretIs()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        app.type(QStringLiteral("privet"));
+        QCOMPARE(caretSeen(app, app.latinArea(), 2500), std::pair(true, true));
+        for (int i = 0; i < 60; ++i) {
+            app.type(QStringLiteral("stroka"));
+            app.key(Qt::Key_Return);
+        }
+        app.type(QStringLiteral("mir"));
+        for (int i = 0; i < 8; ++i) {
+            app.key(i % 2 ? Qt::Key_Right : Qt::Key_Left);
+            QVERIFY2(caretShown(app, app.latinArea()), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(caretSeen(app, app.latinArea(), 2500), std::pair(true, true));
+
+        app.click(app.cyrillicField());
+        QVERIFY(hasActiveFocus(app.cyrillicArea()));
+        QCOMPARE(caretSeen(app, app.cyrillicArea(), 1500).first, false);
     }
 };
 
