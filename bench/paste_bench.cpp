@@ -151,15 +151,16 @@ struct Figures {
     qsizetype pasted = 0;
 };
 
-// Waits until the window has settled, from `start` on; returns the wall and processor time
-// from `start` to where the settled second began.
+// Waits until the window has settled, from now on; returns the wall and processor time from
+// `start` to where the settled second began (now, if that is the next second).
 std::pair<double, double> waitUntilSettled(const QElapsedTimer &start, double cpuStart)
 {
     struct Sample {
         double wallMs;
         double cpuMs;
     };
-    std::vector<Sample> samples{{0, 0}};
+    std::vector<Sample> samples{
+        {double(start.nsecsElapsed()) / 1e6, (processorSeconds() - cpuStart) * 1000}};
     for (;;) {
         QTest::qWait(settleSampleMs);
         samples.push_back(
