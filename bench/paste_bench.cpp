@@ -95,22 +95,11 @@ double processorSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("%1:\\s*(\\d+) kB").arg(QLatin1String(field)))
-              .match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
 // Resident memory once freed blocks have gone back to the system.
 qint64 residentKiB()
 {
     malloc_trim(0);
-    return statusKiB("VmRSS");
+    return zorvala::testing::processMemoryKiB("VmRSS");
 }
 
 void waitForFrame(QQuickWindow *window)
@@ -233,7 +222,7 @@ int runChild(const QString &way, const QString &text, int cycles)
     const double idleStart = processorSeconds();
     QTest::qWait(idleSeconds * 1000);
     figures.idlePercent = (processorSeconds() - idleStart) * 100 / idleSeconds;
-    figures.peakMiB = double(statusKiB("VmHWM")) / 1024;
+    figures.peakMiB = double(zorvala::testing::processMemoryKiB("VmHWM")) / 1024;
 
     erase(app.get(), left);
     figures.afterEraseMiB = double(residentKiB()) / 1024;

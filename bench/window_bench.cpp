@@ -462,17 +462,6 @@ int runLatency(const QString &textPath, const LatencyOptions &options)
     return options.dataPath.isEmpty() || writeData(rows, options.dataPath) ? 0 : 1;
 }
 
-// The peak resident memory of this process so far, in KiB.
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB"))
-                                              .match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
 // One process, one way: paste the text into the left pane, type a little, print VmHWM.
 int runMemoryChild(const QString &textPath, Conversion conversion)
 {
@@ -495,7 +484,8 @@ int runMemoryChild(const QString &textPath, Conversion conversion)
         std::fprintf(stderr, "window_bench: the paste did not reach the left pane\n");
         return 1;
     }
-    std::printf("VmHWM %lld\n", static_cast<long long>(peakResidentKiB()));
+    std::printf(
+        "VmHWM %lld\n", static_cast<long long>(zorvala::testing::processMemoryKiB("VmHWM")));
     return 0;
 }
 

@@ -9,9 +9,7 @@
 // step is printed (no step is held to a time); a watchdog fails a window that stops answering.
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -130,12 +128,7 @@ qint64 waitForFrame(QQuickWindow *window)
 // The program's resident memory, in MiB.
 double residentMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmRSS:\\s*(\\d+) kB"))
-                                              .match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toDouble() / 1024 : -1;
+    return double(zorvala::testing::processMemoryKiB("VmRSS")) / 1024;
 }
 
 // Presses one key and returns the milliseconds until the window has handled it.

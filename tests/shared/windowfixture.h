@@ -105,4 +105,8 @@ bool isNear(QRgb actual, QRgb expected, int tolerance);
 // Lets the window handle the events sent so far and draw a frame with the result.
 void settle(QQuickWindow *window);
 
+// A figure of this process's memory from /proc/self/status ("VmRSS", "VmHWM"), in KiB; -1 if
+// it cannot be read.
+qint64 processMemoryKiB(const char *field);
+
 } // namespace zorvala::testing
