@@ -112,6 +112,8 @@ void LongTextLayout::attach()
     followDocumentLength();
     m_connections << connect(
         m_document, &QTextDocument::contentsChange, this, &LongTextLayout::onContentsChange);
+    for (const char *signal : {SIGNAL(selectionStartChanged()), SIGNAL(selectionEndChanged())})
+        m_connections << connect(m_editor, signal, this, SLOT(onSelectionChanged()));
     // The field gives its document a new width whenever it is resized, which also takes the
     // page height back to none; the layout announces a new size early in its next pass, before
     // it lays out the text at that width.
@@ -131,6 +133,15 @@ void LongTextLayout::onContentsChange()
         QMetaObject::invokeMethod(
             this, &LongTextLayout::releaseGraphicsMemory, Qt::QueuedConnection);
     }
+}
+
+void LongTextLayout::onSelectionChanged()
+{
+    // Drawing only where it is visible, the field draws a changed selection again from the
+    // first visible line, without taking away what it drew of the lines above the selection
+    // before: they would show twice, bolder. Drawing the whole visible part again avoids that.
+    if (m_editor->flags().testFlag(QQuickItem::ItemObservesViewport))
+        QMetaObject::invokeMethod(m_editor, "updateWholeDocument");
 }
 
 void LongTextLayout::releaseGraphicsMemory()

@@ -92,6 +92,9 @@ signals:
     // draws that item.
     void longTextGone();
 
+private slots:
+    void onSelectionChanged();
+
 private:
     void attach();
     void onContentsChange();

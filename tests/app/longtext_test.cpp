@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -184,6 +185,25 @@ private slots:
         QVERIFY(panesAreWhole(app));
         QVERIFY(inkShare(app, app.latinField()) > showsText);
         QVERIFY(inkShare(app, app.cyrillicField()) > showsText);
+    }
+
+    // Selecting in a long text leaves the lines above the selection as they were drawn.
+    void aSelectionLeavesTheLinesAboveItAsTheyWere()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.state()->latinText()->setText(longProse());
+        QQuickItem *field = app.latinField();
+        app.clickAt(field, QPointF(field->width() / 2, field->height() * 0.6));
+        QVERIFY(AppWindow::textArea(field)->hasActiveFocus());
+        const double above = inkShare(app, field, 0, 0.5);
+        QVERIFY(above > showsText);
+        for (int i = 0; i < 3; ++i) {
+            app.key(Qt::Key_Down, Qt::ShiftModifier);
+            const double now = inkShare(app, field, 0, 0.5);
+            QVERIFY2(std::abs(now - above) < above * 0.05,
+                qPrintable(QStringLiteral("%1 of the band inked, %2 before").arg(now).arg(above)));
+        }
     }
 
     // Left alone with a long paragraph in both panes and its caret blinking, the window draws
