@@ -56,12 +56,9 @@ Item {
     Loader {
         id: picture
 
-        function load() {
-            setSource("TextPicture.qml", { editor: area, flickable: scroll.contentItem })
-        }
-
         anchors.fill: scroll
-        Component.onCompleted: load()
+        Component.onCompleted: setSource("TextPicture.qml",
+                                         { editor: area, flickable: scroll.contentItem })
     }
 
     ScrollView {
@@ -117,7 +114,6 @@ Item {
                 onLongTextGone: {
                     picture.active = false
                     picture.active = true
-                    picture.load()
                 }
             }
 

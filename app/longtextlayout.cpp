@@ -140,8 +140,12 @@ void LongTextLayout::onSelectionChanged()
     // Drawing only where it is visible, the field draws a changed selection again from the
     // first visible line, without taking away what it drew of the lines above the selection
     // before: they would show twice, bolder. Drawing the whole visible part again avoids that.
-    if (m_editor->flags().testFlag(QQuickItem::ItemObservesViewport))
-        QMetaObject::invokeMethod(m_editor, "updateWholeDocument");
+    // A caret that moves with no selection before or after is drawn apart from the text.
+    const bool selects = m_editor->property("selectionStart") != m_editor->property("selectionEnd");
+    if (std::exchange(m_hadSelection, selects) || selects) {
+        if (m_editor->flags().testFlag(QQuickItem::ItemObservesViewport))
+            QMetaObject::invokeMethod(m_editor, "updateWholeDocument");
+    }
 }
 
 void LongTextLayout::releaseGraphicsMemory()

@@ -119,6 +119,8 @@ private:
     qreal m_wrapWidth = 0;
     bool m_wraps = true;
     bool m_refusedPress = false;
+    // Whether the editor had a selection when it last changed.
+    bool m_hadSelection = false;
     // The width and length the wrapping was last decided for.
     qreal m_checkedWidth = -1;
     int m_checkedLength = 0;
