@@ -89,7 +89,7 @@ public:
             return false;
         }
         // The file replaced keeps its permissions; a new file gets those the umask leaves.
-        struct stat existing { };
+        struct stat existing = {};
         mode_t mode;
         if (::stat(m_path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
             mode = existing.st_mode & 07777;
@@ -279,7 +279,7 @@ int main(int argc, char **argv)
     if (!hasOutput) {
         // A pipe of the default 64 KiB wakes its reader four times per converted read; one of
         // 1 MiB (the most an unprivileged process may ask for) wakes it once per read.
-        struct stat out { };
+        struct stat out = {};
         if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode))
             ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     }

@@ -51,8 +51,8 @@ bool isCut(std::u16string_view text, std::size_t gap) noexcept
         return true;
     for (const LetterPair &row : detail::compoundTable) {
         const std::size_t length = row.latin.size();
-        for (std::size_t start = gap + 1 >= length ? gap + 1 - length : 0;
-             start < gap && start + length <= text.size(); ++start) {
+        const std::size_t first = gap + 1 >= length ? gap + 1 - length : 0;
+        for (std::size_t start = first; start < gap && start + length <= text.size(); ++start) {
             if (text.substr(start, length) == row.latin)
                 return false;
         }

@@ -86,8 +86,8 @@ constexpr bool occurrencesNeverChain()
             const std::u16string_view end = ending.latin, start = starting.latin;
             if (end.size() < 2 || start.size() < 2)
                 continue;
-            for (std::size_t overlap = 1; overlap < end.size() && overlap < start.size();
-                 ++overlap) {
+            const std::size_t longestOverlap = std::min(end.size(), start.size()) - 1;
+            for (std::size_t overlap = 1; overlap <= longestOverlap; ++overlap) {
                 if (end.substr(end.size() - overlap) == start.substr(0, overlap))
                     return false;
             }

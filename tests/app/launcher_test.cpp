@@ -259,11 +259,11 @@ private slots:
                                           << "names no host";
         QTest::newRow("underscore in the host") << "https://my_site.example.org/"
                                                 << "names no host";
-        QTest::newRow("label of 64") << "https://" + QString(64, u'a') + ".org/"
-                                     << "names no host";
-        QTest::newRow("host of 254") << "https://" + QString(62, u'a') + "." + QString(63, u'b')
-                + "." + QString(63, u'c') + "." + QString(63, u'd') + "/"
-                                     << "host longer than 253";
+        const QString labelOf64 = "https://" + QString(64, u'a') + ".org/";
+        QTest::newRow("label of 64") << labelOf64 << "names no host";
+        const QString hostOf254 = "https://" + QString(62, u'a') + "." + QString(63, u'b') + "."
+            + QString(63, u'c') + "." + QString(63, u'd') + "/";
+        QTest::newRow("host of 254") << hostOf254 << "host longer than 253";
         QTest::newRow("2049 characters")
             << "https://example.org/" + QString(2029, u'a') << "longer than 2048 characters";
         QTest::newRow("double quote") << "https://example.org/\""

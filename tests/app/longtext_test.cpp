@@ -131,10 +131,12 @@ private slots:
             } else {
                 app.key(Qt::Key_Z, Qt::ControlModifier);
             }
-            QVERIFY2(panesAreWhole(app),
-                qPrintable(QStringLiteral("step %1, replay with ZORVALA_TEST_SEED=%2")
-                               .arg(step)
-                               .arg(seed)));
+            const auto replay = [&] {
+                return QStringLiteral("step %1, replay with ZORVALA_TEST_SEED=%2")
+                    .arg(step)
+                    .arg(seed);
+            };
+            QVERIFY2(panesAreWhole(app), qPrintable(replay()));
         }
     }
 

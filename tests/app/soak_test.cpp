@@ -507,11 +507,11 @@ private slots:
             if (broken.isEmpty())
                 broken = paneInvariantViolation(app);
             if (!broken.isEmpty()) {
-                QFAIL(qPrintable(QStringLiteral("edit %1 of the run with ZORVALA_SOAK_SEED=%2: "
-                                                "%3. The last edits, oldest first:\n  %4")
-                                     .arg(i)
-                                     .arg(seed)
-                                     .arg(broken, recent.join(QStringLiteral("\n  ")))));
+                const QString message
+                    = QStringLiteral("edit %1 of the run with ZORVALA_SOAK_SEED=%2: "
+                                     "%3. The last edits, oldest first:\n  %4");
+                const QString edits = recent.join(QStringLiteral("\n  "));
+                QFAIL(qPrintable(message.arg(i).arg(seed).arg(broken, edits)));
             }
             // Let the window draw now and then, as it does between a user's key presses.
             if (i % 100 == 99)
@@ -543,9 +543,9 @@ private slots:
         // figures say nothing here. Its leak check at the end of the program does the work.
         Q_UNUSED(margin);
 #else
+        const QString growth = QStringLiteral("the process grew by %1, more than the %2 allowed");
         QVERIFY2(endMemory - startMemory <= margin,
-            qPrintable(QStringLiteral("the process grew by %1, more than the %2 allowed")
-                           .arg(mebibytes(endMemory - startMemory), mebibytes(margin))));
+            qPrintable(growth.arg(mebibytes(endMemory - startMemory), mebibytes(margin))));
 #endif
     }
 };

@@ -486,10 +486,9 @@ private slots:
         const QRectF caret = area->property("cursorRectangle").toRectF();
         const qreal wanted
             = std::min(caret.bottom() + 20, flickable->property("contentHeight").toReal());
+        const QString where = QStringLiteral("caret bottom %1, visible to %2");
         QVERIFY2(wanted <= contentY + flickable->height() + 0.5,
-            qPrintable(QStringLiteral("caret bottom %1, visible to %2")
-                           .arg(caret.bottom())
-                           .arg(contentY + flickable->height())));
+            qPrintable(where.arg(caret.bottom()).arg(contentY + flickable->height())));
         verifyPanes(app);
     }
 
