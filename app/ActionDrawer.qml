@@ -19,6 +19,9 @@ Drawer {
     width: 56 + 2 * buttonInset
     height: Overlay.overlay ? Overlay.overlay.height : 0
     padding: 0
+    // Material 3 (Qt 6.5 on) pads a side drawer's top and bottom for its rounded corners.
+    topPadding: 0
+    bottomPadding: 0
     // Takes the keyboard while open: Escape closes it, Tab moves between the buttons.
     focus: true
     background: null

@@ -45,7 +45,11 @@ Item {
         implicitHeight: contentItem.implicitHeight
         width: Math.min(implicitWidth, Math.max(0, bar.width - 10))
         padding: 0
-        horizontalPadding: 0
+        // Material 3 (Qt 6.5 on) sets the button's side and vertical paddings one by one, which
+        // padding: 0 alone does not undo.
+        leftPadding: 0
+        rightPadding: 0
+        verticalPadding: 0
         topInset: 0
         bottomInset: 0
         leftInset: 0

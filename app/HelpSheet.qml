@@ -32,6 +32,8 @@ Drawer {
     // Opened only by the help button, never by a swipe from the window's edge.
     dragMargin: 0
     padding: 0
+    // Material 3 (Qt 6.5 on) pads a bottom sheet's top for its rounded corners.
+    topPadding: 0
     // Takes the keyboard while open: Tab reaches the close button, Escape closes the sheet.
     focus: true
     Material.background: MyApp.helpSheetBackground
@@ -84,39 +86,50 @@ Drawer {
                 Layout.preferredWidth: Math.max(0, Math.min(sheet.stripContentWidth,
                                                             sheet.width - 2 * sheet.stripMargin))
 
+                // The cell stands inset in a slot of the strip's whole height: a horizontal
+                // ListView of Qt 6.8 puts its delegates at its top, whatever y they ask for.
                 delegate: Item {
-                    id: cell
+                    id: slot
 
                     required property string modelData
 
-                    objectName: "helpEntry"
                     width: sheet.cellWidth
-                    height: ListView.view.height - 2 * sheet.stripInset
-                    y: sheet.stripInset
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: modelData
+                    height: ListView.view.height
 
-                    // The keyboard's place in the strip: a line under the current entry, inside
-                    // its cell, so the strip's edges never cut it.
-                    Rectangle {
-                        objectName: "helpEntryFocus"
-                        y: entryText.contentHeight + 4
-                        width: Math.min(entryText.contentWidth, cell.width)
-                        height: 2
-                        color: MyApp.helpText
-                        visible: cell.ListView.isCurrentItem && cell.ListView.view.activeFocus
-                    }
+                    Item {
+                        id: cell
 
-                    Label {
-                        id: entryText
+                        readonly property string modelData: slot.modelData
 
-                        objectName: "helpEntryText"
-                        anchors.fill: parent
-                        text: cell.modelData
-                        color: MyApp.helpText
-                        wrapMode: Text.Wrap
-                        verticalAlignment: Text.AlignTop
-                        Accessible.ignored: true
+                        objectName: "helpEntry"
+                        y: sheet.stripInset
+                        width: slot.width
+                        height: slot.height - 2 * sheet.stripInset
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: cell.modelData
+
+                        // The keyboard's place in the strip: a line under the current entry,
+                        // inside its cell, so the strip's edges never cut it.
+                        Rectangle {
+                            objectName: "helpEntryFocus"
+                            y: entryText.contentHeight + 4
+                            width: Math.min(entryText.contentWidth, cell.width)
+                            height: 2
+                            color: MyApp.helpText
+                            visible: slot.ListView.isCurrentItem && slot.ListView.view.activeFocus
+                        }
+
+                        Label {
+                            id: entryText
+
+                            objectName: "helpEntryText"
+                            anchors.fill: parent
+                            text: cell.modelData
+                            color: MyApp.helpText
+                            wrapMode: Text.Wrap
+                            verticalAlignment: Text.AlignTop
+                            Accessible.ignored: true
+                        }
                     }
                 }
             }

@@ -46,9 +46,19 @@ Item {
         DragHandler {
             id: swipe
 
+            // How far down the drag went, read while it lasts: Qt 6.8 clears the translation
+            // before it reports the end of the drag.
+            property real lastDown: 0
+
             target: null
             xAxis.enabled: false
-            onActiveChanged: if (!active && translation.y > bar.height / 2) host.queue.dismiss()
+            onTranslationChanged: if (active) lastDown = translation.y
+            onActiveChanged: {
+                if (active)
+                    lastDown = 0
+                else if (lastDown > bar.height / 2)
+                    host.queue.dismiss()
+            }
         }
 
         Label {

@@ -48,7 +48,11 @@ Item {
     function openMenu() {
         // The menu takes focus; the selection it acts on must survive that.
         area.persistentSelection = true
-        menu.popup()
+        // A menu still fading out ignores popup() on Qt 6.8: it opens again once it has closed.
+        if (menu.visible && !menu.opened)
+            menu.opensWhenClosed = true
+        else
+            menu.popup()
     }
 
     // What the field shows: the field itself is hidden under it. Made anew once a long text has
@@ -200,6 +204,9 @@ Item {
     SelectionMenu {
         id: menu
 
+        // Asked to open while it was closing.
+        property bool opensWhenClosed: false
+
         editor: area
         textBinding: binding
         longTextLayout: longText
@@ -209,6 +216,12 @@ Item {
         onAboutToHide: {
             area.persistentSelection = false
             area.forceActiveFocus()
+        }
+        onClosed: {
+            if (opensWhenClosed) {
+                opensWhenClosed = false
+                field.openMenu()
+            }
         }
     }
 }

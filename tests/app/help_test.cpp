@@ -59,12 +59,15 @@ public:
     {
         const QQuickItem *row = strip()->property("contentItem").value<QQuickItem *>();
         std::vector<QQuickItem *> cells;
-        for (QQuickItem *item : row->childItems()) {
-            if (item->objectName() == QLatin1String("helpEntry"))
-                cells.push_back(item);
+        for (QQuickItem *slot : row->childItems()) {
+            for (QQuickItem *item : slot->childItems()) {
+                if (item->objectName() == QLatin1String("helpEntry"))
+                    cells.push_back(item);
+            }
         }
-        std::sort(cells.begin(), cells.end(),
-            [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+        std::sort(cells.begin(), cells.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).x() < b->mapToScene(QPointF()).x();
+        });
         return cells;
     }
     static QQuickItem *cellText(QQuickItem *cell)

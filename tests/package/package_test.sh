@@ -159,7 +159,8 @@ grep -q '48 x 48' <<<"$png_size" || fail "the 48 px icon is $png_size"
 
 desktop="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
-appstreamcli validate --no-net --strict "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+# shellcheck disable=SC2086 # the overrides are words, or none
+appstreamcli validate --no-net --strict ${ZORVALA_APPSTREAM_OVERRIDES:-} "$root/usr/share/metainfo/$app_id.metainfo.xml" \
     || fail "appstreamcli rejects the metainfo"
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = zorvala-cirilico ] || fail "Exec is '$(entry Exec)'"
