@@ -6,6 +6,7 @@
 // the drawer open and with the help sheet open. ./dev screenshot runs it under Xvfb:
 //
 //   zorvala_screenshots DIRECTORY
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -52,6 +53,19 @@ int draw(const QDir &directory)
 
     app.click(app.item("helpButton"));
     ok = ok && AppWindow::waitForPopup(app.helpSheet(), true) && save(app, directory, "help-sheet");
+    app.key(Qt::Key_Escape);
+    ok = ok && AppWindow::waitForPopup(app.helpSheet(), false);
+
+    // The first word selected, and the left pane's menu open beside it.
+    app.click(app.latinArea());
+    app.key(Qt::Key_Home, Qt::ControlModifier);
+    app.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    // The menu opens at the pointer, which the test's clicks do not move.
+    const QPointF menuAt(120, 40);
+    QCursor::setPos(app.window()->mapToGlobal(app.latinArea()->mapToScene(menuAt).toPoint()));
+    app.clickAt(app.latinArea(), menuAt, Qt::RightButton);
+    QObject *menu = app.latinField()->property("menu").value<QObject *>();
+    ok = ok && AppWindow::waitForPopup(menu, true) && save(app, directory, "selection-menu");
     return ok ? 0 : 1;
 }
 
