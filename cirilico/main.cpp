@@ -207,6 +207,22 @@ std::string helpText()
     return text;
 }
 
+// A descriptor of 0 to 2 that the caller left closed would go to the first file the program
+// opens: the file of -o read as standard input and committed, the spool written as standard
+// output. Each is opened on /dev/null the other way round (0 for writing, 1 and 2 for
+// reading), so that using it still fails as using a closed one does, with EBADF.
+bool openStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor, so `fd` itself: those below it are open by now.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) != fd)
+            return false;
+    }
+    return true;
+}
+
 int usageError(std::string_view problem)
 {
     report(problem, "");
@@ -234,6 +250,10 @@ int writeFailure(const OutputFile *output, int error)
 
 int main(int argc, char **argv)
 {
+    if (!openStandardDescriptors()) {
+        report("/dev/null", std::strerror(errno));
+        return 1;
+    }
     std::vector<std::string> files;
     std::string outputPath;
     bool hasOutput = false;

@@ -151,6 +151,32 @@ class Output(Folder):
                 self.assertEqual(error, b"")
 
 
+class ClosedStandardDescriptors(Folder):
+    """A descriptor of 0 to 2 that the caller closed is not taken by a file the program opens."""
+
+    def test_each_fails_as_a_closed_descriptor_fails(self):
+        precious = b"precious\n"
+        letter_free = b"'\"" * (1 << 20)  # beyond what memory holds: the start is spooled
+        cases = (
+            # closed, arguments, standard input, message
+            (0, ["-o", "out"], None, "standard input: Bad file descriptor"),
+            (0, [], None, "standard input: Bad file descriptor"),
+            (1, [], letter_free, "write error: Bad file descriptor"),
+            (1, [], TYPED, "write error: Bad file descriptor"),
+        )
+        for closed, args, stdin, message in cases:
+            with self.subTest(closed=closed, args=args):
+                out = self.file("out", precious)
+                done = subprocess.run([ARGS.cirilico, *args], cwd=self.folder, input=stdin,
+                                      stdout=None if closed == 1 else subprocess.PIPE,
+                                      stderr=subprocess.PIPE, check=False,
+                                      preexec_fn=lambda fd=closed: os.close(fd))
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode(), f"cirilico: {message}\n")
+                self.assertEqual(self.read(out), precious)
+                self.assertEqual(self.leftovers("out"), [])
+
+
 class CommandLine(unittest.TestCase):
     def test_unknown_options(self):
         for args in (["--bogus"], ["-x"], ["-o"], ["file", "--output"]):
