@@ -245,7 +245,8 @@ class ClosedStandardDescriptors(Folder):
         letter_free = b"'\"" * (1 << 20)  # beyond what memory holds: the start is spooled
         cases = (
             # closed, arguments, standard input, message
-            (0, ["-o", "out"], None, "standard input: Bad file descriptor"),
+            (0, ["-o", os.path.join(self.folder, "out")], None,
+             "standard input: Bad file descriptor"),
             (0, [], None, "standard input: Bad file descriptor"),
             (1, [], letter_free, "write error: Bad file descriptor"),
             (1, [], TYPED, "write error: Bad file descriptor"),
@@ -253,7 +254,7 @@ class ClosedStandardDescriptors(Folder):
         for closed, args, stdin, message in cases:
             with self.subTest(closed=closed, args=args):
                 out = self.file("out", precious)
-                done = subprocess.run([ARGS.cirilico, *args], cwd=self.folder, input=stdin,
+                done = subprocess.run([ARGS.cirilico, *args], input=stdin,
                                       stdout=None if closed == 1 else subprocess.PIPE,
                                       stderr=subprocess.PIPE, check=False,
                                       preexec_fn=lambda fd=closed: os.close(fd))
