@@ -15,11 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "outputfile.h"
 #include "skrivo.h"
 #include "textfilter.h"
 
 namespace {
 
+using zorvala::cirilico::OutputFile;
 using zorvala::cirilico::StreamResult;
 using zorvala::cirilico::TextFilter;
 
@@ -63,76 +65,6 @@ public:
 private:
     int m_fd;
     int m_error = 0;
-};
-
-// The file of -o: written under a temporary name in its folder and renamed over it only when
-// everything succeeded, so that a failure leaves the file as it was, even when it is an input.
-class OutputFile {
-public:
-    explicit OutputFile(std::string path)
-        : m_path(std::move(path))
-    {
-    }
-    OutputFile(const OutputFile &) = delete;
-    OutputFile &operator=(const OutputFile &) = delete;
-    ~OutputFile() { discard(); }
-
-    // Creates the temporary file; false with errno set.
-    bool open()
-    {
-        const std::size_t slash = m_path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash + 1);
-        m_temporary = folder + (slash == std::string::npos ? "/" : "") + ".cirilico-XXXXXX";
-        m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-        if (m_fd < 0) {
-            m_temporary.clear();
-            return false;
-        }
-        // The file replaced keeps its permissions; a new file gets those the umask leaves.
-        struct stat existing = {};
-        mode_t mode;
-        if (::stat(m_path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-            mode = existing.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        return ::fchmod(m_fd, mode) == 0;
-    }
-
-    [[nodiscard]] int fd() const noexcept { return m_fd; }
-    [[nodiscard]] const std::string &path() const noexcept { return m_path; }
-
-    // Puts the written file in place; false with errno set (the temporary file is removed).
-    bool commit()
-    {
-        const bool done = ::fsync(m_fd) == 0 && ::close(m_fd) == 0;
-        m_fd = -1;
-        if (!done || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-            const int error = errno;
-            discard();
-            errno = error;
-            return false;
-        }
-        m_temporary.clear();
-        return true;
-    }
-
-    void discard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-        if (!m_temporary.empty())
-            ::unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
-
-private:
-    std::string m_path;
-    std::string m_temporary;
-    int m_fd = -1;
 };
 
 std::string utf8Of(std::u16string_view units)
@@ -207,6 +139,22 @@ std::string helpText()
     return text;
 }
 
+// A descriptor of 0 to 2 that the caller left closed would go to the first file the program
+// opens: the file of -o read as standard input and committed, the spool written as standard
+// output. Each is opened on /dev/null the other way round (0 for writing, 1 and 2 for
+// reading), so that using it still fails as using a closed one does, with EBADF.
+bool openStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor, so `fd` itself: those below it are open by now.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) != fd)
+            return false;
+    }
+    return true;
+}
+
 int usageError(std::string_view problem)
 {
     report(problem, "");
@@ -234,6 +182,10 @@ int writeFailure(const OutputFile *output, int error)
 
 int main(int argc, char **argv)
 {
+    if (!openStandardDescriptors()) {
+        report("/dev/null", std::strerror(errno));
+        return 1;
+    }
     std::vector<std::string> files;
     std::string outputPath;
     bool hasOutput = false;
@@ -273,7 +225,7 @@ int main(int argc, char **argv)
 
     OutputFile output(outputPath);
     if (hasOutput && !output.open()) {
-        report(outputPath, std::strerror(errno));
+        report(outputPath, output.failure());
         return 1;
     }
     if (!hasOutput) {

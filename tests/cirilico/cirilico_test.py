@@ -13,6 +13,7 @@ import argparse
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -149,6 +150,118 @@ class Output(Folder):
                 child.wait()
                 self.assertEqual(child.returncode, -signal.SIGPIPE)
                 self.assertEqual(error, b"")
+
+
+class OutputThatIsNoRegularFile(Folder):
+    def test_a_symbolic_link_is_followed_and_stays(self):
+        elsewhere = os.path.join(self.folder, "elsewhere")
+        os.mkdir(elsewhere)
+        target = os.path.join(elsewhere, "notes")
+        with open(target, "wb") as f:
+            f.write(b"before")
+        os.chmod(target, 0o640)
+        link = os.path.join(self.folder, "link")
+        os.symlink(os.path.join("elsewhere", "notes"), link)
+        # Through a link to a link, as well.
+        link_to_link = os.path.join(self.folder, "link-to-link")
+        os.symlink("link", link_to_link)
+        for name in (link, link_to_link):
+            with self.subTest(output=os.path.basename(name)):
+                done = run(self.file("in", TYPED), "-o", name)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(os.readlink(link), os.path.join("elsewhere", "notes"))
+                self.assertEqual(self.read(target), CONVERTED)
+                self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
+                self.assertEqual(self.leftovers("elsewhere", "in", "link", "link-to-link"), [])
+                self.assertEqual(os.listdir(elsewhere), ["notes"])
+
+    def test_a_device_or_fifo_is_written_in_place(self):
+        fifo = os.path.join(self.folder, "fifo")
+        os.mkfifo(fifo)
+        # Opened first without waiting for a writer; the output fits in the pipe.
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        os.symlink("/dev/null", os.path.join(self.folder, "null-link"))
+        os.symlink("/proc/self/fd/1", os.path.join(self.folder, "stdout"))
+        node = os.path.join(self.folder, "null-node")
+        try:
+            os.mknod(node, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        except PermissionError:
+            node = None
+        cases = [("fifo", stat.S_ISFIFO), ("null-link", stat.S_ISLNK), ("stdout", stat.S_ISLNK)]
+        if node:
+            cases.append(("null-node", stat.S_ISCHR))
+        for name, kind in cases:
+            with self.subTest(output=name):
+                done = run(self.file("in", TYPED), "-o", os.path.join(self.folder, name))
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertTrue(kind(os.lstat(os.path.join(self.folder, name)).st_mode))
+                self.assertEqual(done.stdout, CONVERTED if name == "stdout" else b"")
+                self.assertEqual(self.leftovers("in", *[case[0] for case in cases]), [])
+        self.assertEqual(os.read(reader, len(CONVERTED) + 1), CONVERTED)
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+
+    def test_what_cannot_be_written_is_refused_and_left_as_it_was(self):
+        os.mkdir(os.path.join(self.folder, "folder"))
+        os.symlink("missing", os.path.join(self.folder, "dangling"))
+        for name, reason in (("folder", "Is a directory"),
+                             ("dangling", "not writing through a dangling symbolic link")):
+            with self.subTest(output=name):
+                path = os.path.join(self.folder, name)
+                done = run(self.file("in", TYPED), "-o", path)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode(), f"cirilico: {path}: {reason}\n")
+                self.assertEqual(self.leftovers("in", "folder", "dangling"), [])
+        self.assertEqual(os.listdir(os.path.join(self.folder, "folder")), [])
+        self.assertEqual(os.readlink(os.path.join(self.folder, "dangling")), "missing")
+
+
+class Interrupted(Folder):
+    def test_a_signal_leaves_the_output_as_it_was_and_nothing_else(self):
+        def default_signals():
+            for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                signal.signal(number, signal.SIG_DFL)
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                out = self.file("out", b"precious\n")
+                child = subprocess.Popen([ARGS.cirilico, "-o", out], stdin=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, bufsize=0,
+                                         preexec_fn=default_signals)
+                # A write many times the pipe's size returns only once the program has read
+                # most of it: it is converting into its output by then.
+                child.stdin.write(TYPED * (1 << 15))
+                child.send_signal(number)
+                _, error = child.communicate()
+                self.assertEqual((child.returncode, error), (-number, b""))
+                self.assertEqual(self.read(out), b"precious\n")
+                self.assertEqual(self.leftovers("out"), [])
+
+
+class ClosedStandardDescriptors(Folder):
+    """A descriptor of 0 to 2 that the caller closed is not taken by a file the program opens."""
+
+    def test_each_fails_as_a_closed_descriptor_fails(self):
+        precious = b"precious\n"
+        letter_free = b"'\"" * (1 << 20)  # beyond what memory holds: the start is spooled
+        cases = (
+            # closed, arguments, standard input, message
+            (0, ["-o", os.path.join(self.folder, "out")], None,
+             "standard input: Bad file descriptor"),
+            (0, [], None, "standard input: Bad file descriptor"),
+            (1, [], letter_free, "write error: Bad file descriptor"),
+            (1, [], TYPED, "write error: Bad file descriptor"),
+        )
+        for closed, args, stdin, message in cases:
+            with self.subTest(closed=closed, args=args):
+                out = self.file("out", precious)
+                done = subprocess.run([ARGS.cirilico, *args], input=stdin,
+                                      stdout=None if closed == 1 else subprocess.PIPE,
+                                      stderr=subprocess.PIPE, check=False,
+                                      preexec_fn=lambda fd=closed: os.close(fd))
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode(), f"cirilico: {message}\n")
+                self.assertEqual(self.read(out), precious)
+                self.assertEqual(self.leftovers("out"), [])
 
 
 class CommandLine(unittest.TestCase):
