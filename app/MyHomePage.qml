@@ -50,6 +50,8 @@ Page {
         clip: height < implicitHeight
         Material.background: MyApp.surface
         Material.foreground: MyApp.onSurface
+        // Material 3 (Qt 6.5 on) draws the app bar flat; it keeps its shadow.
+        Material.elevation: 4
 
         RowLayout {
             anchors.fill: parent

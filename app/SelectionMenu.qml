@@ -4,6 +4,7 @@
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Zorvala
 
 // The text-editing menu of a field: cut, copy, paste and select all, or only copy and select
@@ -15,6 +16,9 @@ Menu {
     required property TextFieldBinding textBinding
     required property LongTextLayout longTextLayout
     property bool editable: true
+
+    // Material 3 (Qt 6.5 on) lifts a menu less: it keeps its shadow.
+    Material.elevation: 8
 
     MenuItem {
         id: cutItem
