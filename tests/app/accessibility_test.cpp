@@ -312,9 +312,12 @@ private slots:
         QCOMPARE(app.focusedName(), QStringLiteral("menuButton"));
         QVERIFY(app.focusShown());
 
+        // Open again, the drawer's keyboard goes on from the button pressed last.
         app.key(press);
         QTRY_VERIFY(KeyboardWindow::isOpen(app.drawer()));
-        app.key(Qt::Key_Tab);
+        const qsizetype copyAt = expected.indexOf(u"copyButton");
+        for (qsizetype i = 0; i < expected.size() - 1 - copyAt; ++i)
+            app.key(Qt::Key_Tab);
         QCOMPARE(app.focusedName(), QStringLiteral("eraseButton"));
         app.key(press);
         QTRY_VERIFY(!KeyboardWindow::isShown(app.drawer()));
