@@ -18,14 +18,23 @@ int desktopFlashTime()
     return flashTime;
 }
 
+int testInterval = 0;
+
 } // namespace
 
 CaretBlink::CaretBlink(QObject *parent)
     : QObject(parent)
     , m_interval(desktopFlashTime() / 2)
 {
+    if (testInterval > 0)
+        m_interval = testInterval;
     // A flash time of 0 is the toolkit's "always lit": its text fields then keep no timer.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
+
+void CaretBlink::setIntervalForTests(int milliseconds)
+{
+    testInterval = milliseconds;
 }
 
 } // namespace zorvala

@@ -26,6 +26,11 @@ public:
 
     int interval() const { return m_interval; }
 
+    /// Only useful for tests: carets made from now on blink every `milliseconds` (lit that
+    /// long, then dark that long) instead of at the desktop's rate, so that a test sees blinks
+    /// without waiting for the desktop's; 0 goes back to the desktop's rate.
+    static void setIntervalForTests(int milliseconds);
+
 private:
     int m_interval = 0;
 };

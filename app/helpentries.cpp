@@ -4,6 +4,8 @@
 
 #include "helpentries.h"
 
+#include "liveconversion.h"
+
 namespace zorvala {
 
 HelpEntries::HelpEntries(QObject *parent)
@@ -13,9 +15,6 @@ HelpEntries::HelpEntries(QObject *parent)
 
 QStringList HelpEntries::entries()
 {
-    const auto fromEngine = [](std::u16string_view text) {
-        return QString::fromUtf16(text.data(), qsizetype(text.size()));
-    };
     QStringList list;
     list.reserve(qsizetype(helpRows.size()));
     for (const LetterPair &row : helpRows)

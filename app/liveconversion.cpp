@@ -18,12 +18,6 @@ std::u16string_view engineText(QStringView text)
         reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-QString fromEngine(std::u16string_view text)
-{
-    return QString(
-        reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 // Negative counts fit no text; the engine converts the whole text for an edit that does not fit.
 IncrementalConversion::Edit engineEdit(const TextEdit &edit)
 {
@@ -34,6 +28,12 @@ IncrementalConversion::Edit engineEdit(const TextEdit &edit)
 }
 
 } // namespace
+
+QString fromEngine(std::u16string_view text)
+{
+    return QString(
+        reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+}
 
 QString convertLatinText(QStringView latin)
 {

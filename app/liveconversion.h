@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 #include "incremental_conversion.h"
 #include "textmodel.h"
 
@@ -16,6 +18,9 @@ namespace zorvala {
 
 // Converts a whole text, as the engine does.
 QString convertLatinText(QStringView latin);
+
+// A text of the engine's, such as a letter or a sequence of its tables, as a QString.
+QString fromEngine(std::u16string_view text);
 
 // Keeps one text model equal to the conversion of another's text, edit by edit: the work of
 // one key press grows with the edit, not with the text.

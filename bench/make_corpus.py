@@ -6,32 +6,35 @@
 
 """Writes Russian prose back into the Latin typing scheme, as a user of the app would type it.
 
-usage: make_corpus.py FORTUNE_DIR OUTPUT [BYTES]
+usage: make_corpus.py LETTERS FORTUNE_DIR OUTPUT [BYTES]
 
-Reads the fortune files of FORTUNE_DIR in name order (skipping the .dat indexes and the .u8
-links), drops the '%' separators, spells every Cyrillic letter with the Latin keys that the
-app converts back, and repeats the prose until OUTPUT holds at least BYTES (default 1 MiB)
-of UTF-8.
+LETTERS is the scheme as `scheme_scripts --letters` writes it out of the engine's tables: one
+line per letter, the Cyrillic letter, a tab and its Latin keys. Reads the fortune files of
+FORTUNE_DIR in name order (skipping the .dat indexes and the .u8 links), drops the '%'
+separators, spells every Cyrillic letter with those keys (a capital without keys of its own,
+such as Ъ, with its small letter's), and repeats the prose until OUTPUT holds at least BYTES
+(default 1 MiB) of UTF-8.
 """
 import pathlib
 import sys
 
-SINGLE = dict(zip("АБВГДЕЗИЙКЛМНОПРСТУФХЦЫабвгдезийклмнопрстуфхцы",
-                  "ABVGDEZIJKLMNOPRSTUFHCYabvgdezijklmnoprstufhcy"))
-MULTI = {
-    "Ё": "Yo", "Ж": "Zh", "Щ": "Shhch", "Ш": "Shh", "Ч": "Ch", "Э": "Eh'", "Ю": "Yu",
-    "Я": "Ya", "ё": "yo", "ж": "zh", "щ": "shhch", "ш": "shh", "ч": "ch", "э": "eh'",
-    "ю": "yu", "я": "ya", "ъ": '"', "ь": "'", "Ъ": '"', "Ь": "'",
-}
+
+def read_letters(path: pathlib.Path) -> dict[str, str]:
+    keys = {}
+    for line in path.read_text(encoding="utf-8").splitlines():
+        letter, latin_keys = line.split("\t")
+        keys[letter] = latin_keys
+    return keys
 
 
-def latin(text: str) -> str:
-    return "".join(MULTI.get(ch) or SINGLE.get(ch) or ch for ch in text)
+def latin(text: str, keys: dict[str, str]) -> str:
+    return "".join(keys.get(ch) or keys.get(ch.lower()) or ch for ch in text)
 
 
 def main() -> int:
-    source, output = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    wanted = int(sys.argv[3]) if len(sys.argv) > 3 else 1 << 20
+    keys = read_letters(pathlib.Path(sys.argv[1]))
+    source, output = pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    wanted = int(sys.argv[4]) if len(sys.argv) > 4 else 1 << 20
     files = sorted(p for p in source.iterdir()
                    if p.is_file() and not p.is_symlink() and p.suffix not in (".dat", ".u8"))
     prose = []
@@ -41,7 +44,7 @@ def main() -> int:
     if not prose:
         print(f"make_corpus.py: no prose found in {source}", file=sys.stderr)
         return 1
-    typed = latin("\n".join(prose) + "\n")
+    typed = latin("\n".join(prose) + "\n", keys)
     pieces, size = [], 0
     while size < wanted:
         pieces.append(typed)

@@ -40,7 +40,8 @@ namespace {
 // The units the first pass looks at beyond a chunk: the unit after a block, and the units of a
 // sequence that starts in the chunk's last unit.
 constexpr std::size_t lookahead = 8;
-static_assert(longestSequence + 1 <= lookahead);
+static_assert(longestSequence + 1 <= lookahead,
+    "compoundLetterTable: a sequence longer than lookahead - 1 units needs a larger lookahead");
 
 constexpr std::size_t blockUnits = 16;
 static_assert(chunkUnits % (2 * blockUnits) == 0 && chunkUnits <= 0xFFFF);
@@ -179,7 +180,10 @@ constexpr bool prefixesAreLetters()
     return true;
 }
 
-static_assert(prefixesAreLetters());
+static_assert(prefixesAreLetters(),
+    "compoundLetterTable: a sequence of two or more units must start with two ASCII letters, "
+    "and no one-unit row may be its first unit; the first pass of the block conversion finds "
+    "starts by comparing letters only");
 
 // A sequence that starts inside another row's sequence ends inside it too ("ch" ends where
 // "shhch" ends), so an event inside a sequence never reaches past it.
@@ -197,7 +201,9 @@ constexpr bool innerSequencesEndInside()
     return true;
 }
 
-static_assert(innerSequencesEndInside());
+static_assert(innerSequencesEndInside(),
+    "compoundLetterTable: a sequence that starts inside another row's sequence must end inside "
+    "it too; the second pass of the block conversion skips the events inside a sequence");
 
 // At an event the rows starting with its two units are tried in table order: the first whose
 // remaining units (the tail, up to four units read as one 64-bit word) follow in the text gives
@@ -218,8 +224,12 @@ constexpr std::size_t rulesPerPrefix()
 }
 
 constexpr std::size_t ruleSlots = 2;
-static_assert(rulesPerPrefix() <= ruleSlots);
-static_assert(longestSequence - 2 <= 4);
+static_assert(rulesPerPrefix() <= ruleSlots,
+    "compoundLetterTable: at most ruleSlots sequences may share their first two units; for more, "
+    "raise ruleSlots and extend firstMatchingSlot and the comparison in the second pass");
+static_assert(longestSequence - 2 <= 4,
+    "compoundLetterTable: no sequence may be longer than six units: the units after an event's "
+    "first two are compared as one 64-bit word of four units");
 
 // The comparison of an event's tail with both rule slots gives four bits, two per slot (one
 // per 32-bit half); `result` is indexed by them: the first slot whose two bits are set, or the
@@ -296,7 +306,9 @@ constexpr std::uint32_t findSlotMultiplier()
 }
 
 inline constexpr std::uint32_t slotMultiplier = findSlotMultiplier();
-static_assert(slotMultiplier != 0, "no multiplier separates the reported pairs");
+static_assert(slotMultiplier != 0,
+    "compoundLetterTable: no multiplier sends the first two units of every sequence to a slot "
+    "of its own; lower slotShift for more slots, or try more multipliers");
 
 constexpr std::uint32_t eventResult(char16_t letter, std::size_t length)
 {

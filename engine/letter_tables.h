@@ -22,12 +22,7 @@ inline constexpr const std::array<LetterPair, compoundLetterCount> &compoundTabl
     = compoundLetterTable;
 
 // The longest Latin sequence of compoundTable; the conversions look this far ahead.
-inline constexpr std::size_t longestSequence = [] {
-    std::size_t longest = 0;
-    for (const LetterPair &row : compoundTable)
-        longest = std::max(longest, row.latin.size());
-    return longest;
-}();
+inline constexpr std::size_t longestSequence = longestSequenceLength;
 
 constexpr bool isAsciiLetter(char16_t unit) noexcept
 {
@@ -96,10 +91,19 @@ constexpr bool occurrencesNeverChain()
     return true;
 }
 
-static_assert(wellFormed(simpleTable, 1));
-static_assert(wellFormed(compoundTable, longestSequence));
-static_assert(innerStartsAreLaterRows());
-static_assert(occurrencesNeverChain());
+static_assert(wellFormed(simpleTable, 1),
+    "simpleLetterTable: each row must be one Cyrillic unit and one ASCII unit, and no letter "
+    "or Latin key may appear in two rows");
+static_assert(wellFormed(compoundTable, longestSequence),
+    "compoundLetterTable: each row must be one Cyrillic unit and a non-empty ASCII sequence, "
+    "and no letter or sequence may appear in two rows");
+static_assert(innerStartsAreLaterRows(),
+    "compoundLetterTable: a sequence that starts inside another row's sequence must come after "
+    "that row; move the longer row up");
+static_assert(occurrencesNeverChain(),
+    "compoundLetterTable: no sequence of two or more units may end with the start of another "
+    "(or of itself); the incremental conversion's cut points (incremental_conversion.cpp) "
+    "rely on it");
 
 // What the one-pass conversion needs to know about one ASCII unit, derived from the two tables.
 struct AsciiEntry {
@@ -119,11 +123,24 @@ constexpr AsciiLookup buildLookup()
         lookup[row.latin[0]].simple = row.letter[0];
     for (std::size_t row = 0; row < compoundTable.size(); ++row) {
         AsciiEntry &entry = lookup[compoundTable[row].latin[0]];
-        // A fifth sequence on one start letter would not fit; the build stops on it.
-        entry.candidates.at(entry.candidateCount++) = static_cast<std::uint8_t>(row);
+        // A fifth sequence on one start letter would not fit; the assertion below names it.
+        if (entry.candidateCount < entry.candidates.size())
+            entry.candidates[entry.candidateCount] = static_cast<std::uint8_t>(row);
+        ++entry.candidateCount;
     }
     return lookup;
 }
+
+constexpr bool candidatesFit()
+{
+    const AsciiLookup lookup = buildLookup();
+    return std::all_of(lookup.begin(), lookup.end(),
+        [](const AsciiEntry &entry) { return entry.candidateCount <= entry.candidates.size(); });
+}
+
+static_assert(candidatesFit(),
+    "compoundLetterTable: at most four sequences may start with one ASCII unit; for more, "
+    "widen AsciiEntry::candidates");
 
 inline constexpr AsciiLookup asciiLookup = buildLookup();
 

@@ -22,17 +22,16 @@ struct LetterPair {
     friend constexpr bool operator==(const LetterPair &, const LetterPair &) = default;
 };
 
-inline constexpr std::size_t simpleLetterCount = 46;
-inline constexpr std::size_t compoundLetterCount = 18;
-
 // The scheme's two letter tables, which every engine holds as `simpleLetters` and
 // `compoundLetters`; known at compile time, for lists of the scheme such as a help text.
 // letter_tables.h checks them when the engine is built: every letter one unit, every
 // sequence ASCII, no letter or sequence twice, the order that the conversion relies on.
-// The rows are laid out as the scheme's tables list them.
+// The rows are laid out as the scheme's tables list them. Everything else that lists the
+// scheme (the help sheet, cirilico --help, both manual pages, the fuzz dictionary, the
+// benchmark text) is made from these two tables, so a changed row changes it too.
 // clang-format off
 // Columns: Cyrillic letter, the ASCII letter that stands for it.
-inline constexpr std::array<LetterPair, simpleLetterCount> simpleLetterTable{{
+inline constexpr auto simpleLetterTable = std::to_array<LetterPair>({
     {u"А", u"A"}, {u"Б", u"B"}, {u"В", u"V"}, {u"Г", u"G"}, {u"Д", u"D"}, {u"Е", u"E"},
     {u"З", u"Z"}, {u"И", u"I"}, {u"Й", u"J"}, {u"К", u"K"}, {u"Л", u"L"}, {u"М", u"M"},
     {u"Н", u"N"}, {u"О", u"O"}, {u"П", u"P"}, {u"Р", u"R"}, {u"С", u"S"}, {u"Т", u"T"},
@@ -41,16 +40,28 @@ inline constexpr std::array<LetterPair, simpleLetterCount> simpleLetterTable{{
     {u"з", u"z"}, {u"и", u"i"}, {u"й", u"j"}, {u"к", u"k"}, {u"л", u"l"}, {u"м", u"m"},
     {u"н", u"n"}, {u"о", u"o"}, {u"п", u"p"}, {u"р", u"r"}, {u"с", u"s"}, {u"т", u"t"},
     {u"у", u"u"}, {u"ф", u"f"}, {u"х", u"h"}, {u"ц", u"c"}, {u"ы", u"y"},
-}};
+});
 
 // Columns: Cyrillic letter, the Latin sequence that stands for it. Applied in this order.
-inline constexpr std::array<LetterPair, compoundLetterCount> compoundLetterTable{{
+inline constexpr auto compoundLetterTable = std::to_array<LetterPair>({
     {u"Ё", u"Yo"}, {u"Ж", u"Zh"}, {u"Щ", u"Shhch"}, {u"Ш", u"Shh"}, {u"Ч", u"Ch"},
     {u"Э", u"Eh'"}, {u"Ю", u"Yu"}, {u"Я", u"Ya"},
     {u"ё", u"yo"}, {u"ж", u"zh"}, {u"щ", u"shhch"}, {u"ш", u"shh"}, {u"ч", u"ch"},
     {u"э", u"eh'"}, {u"ъ", u"\""}, {u"ь", u"'"}, {u"ю", u"yu"}, {u"я", u"ya"},
-}};
+});
 // clang-format on
+
+inline constexpr std::size_t simpleLetterCount = simpleLetterTable.size();
+inline constexpr std::size_t compoundLetterCount = compoundLetterTable.size();
+
+// The length of the longest Latin sequence of compoundLetterTable, in units: how far ahead of
+// a position the conversion must see before it can decide what to emit there.
+inline constexpr std::size_t longestSequenceLength = [] {
+    std::size_t longest = 0;
+    for (const LetterPair &row : compoundLetterTable)
+        longest = row.latin.size() > longest ? row.latin.size() : longest;
+    return longest;
+}();
 
 // The converter. An engine has no state beyond its two read-only tables, so one object may
 // convert any number of texts, and separate objects never interfere.

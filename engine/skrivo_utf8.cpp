@@ -34,8 +34,6 @@ using detail::longestSequence;
 using detail::Utf8Path;
 using detail::utf8PathSupported;
 
-static_assert(Utf8Converter::heldBytes + 1 == longestSequence);
-
 // What the conversion emits at one position: up to two bytes as they lie in memory (the first
 // in bits 0-7), their count in bits 16-23, the input bytes consumed in bits 24-31. Consumed 0
 // marks a pair of bytes that begins a longer sequence: the bytes after it decide.
@@ -72,7 +70,9 @@ constexpr bool lettersTakeTwoBytes()
 }
 
 // So outputBound's two bytes per input byte hold: no emission is longer than its input.
-static_assert(lettersTakeTwoBytes());
+static_assert(lettersTakeTwoBytes(),
+    "letter tables: every Cyrillic letter must take two bytes in UTF-8 (U+0080 to U+07FF); "
+    "longer letters need a wider Emission and a larger Utf8Converter::outputBound");
 
 constexpr Emission consumedOf(Emission e)
 {
@@ -144,7 +144,9 @@ constexpr bool noSequenceHoldsNul()
     return true;
 }
 
-static_assert(noSequenceHoldsNul());
+static_assert(noSequenceHoldsNul(),
+    "compoundLetterTable: no sequence may hold a NUL; the single emissions are read as the pair "
+    "of a byte and NUL");
 
 constexpr Emission unitEmission(std::uint8_t byte)
 {
@@ -177,7 +179,9 @@ constexpr bool lettersHaveSmallCodes()
         && std::all_of(compoundTable.begin(), compoundTable.end(), small);
 }
 
-static_assert(lettersHaveSmallCodes());
+static_assert(lettersHaveSmallCodes(),
+    "letter tables: every Cyrillic letter must lie in U+0401 to U+047F; the block conversion "
+    "keeps a letter as a seven-bit offset from U+0400");
 
 // The pair code of a pair that begins a sequence of three or more bytes.
 constexpr std::uint8_t pairUndecided = 0xFF;
@@ -249,7 +253,9 @@ constexpr PairDeltas pairDeltas = [] {
 }();
 
 // Emission 0 must mean undecided only: every decided emission consumes at least one byte.
-static_assert(consumedOf(pairEmission('s', 'h')) == 0 && consumedOf(singleEmissions['s']) == 1);
+static_assert(consumedOf(pairEmission('s', 'h')) == 0 && consumedOf(singleEmissions['s']) == 1,
+    "compoundLetterTable: this check expects a sequence of three or more units starting with "
+    "'sh'; name another such pair here if the table has none");
 
 // How far a conversion got: the next input position and the end of the output.
 struct Progress {
@@ -287,7 +293,10 @@ constexpr bool secondBytesBeginNoPair()
     return true;
 }
 
-static_assert(secondBytesBeginNoPair());
+static_assert(secondBytesBeginNoPair(),
+    "compoundLetterTable: the second unit of a sequence may not be the first unit of any "
+    "sequence; the block conversion emits a two-byte sequence's second position without "
+    "looking at the pair that starts there");
 
 // The slot of the pair `first second`: the top four bits of its 16-bit word times a multiplier
 // that sends every known pair to a slot of its own, searched for here.
@@ -307,7 +316,9 @@ constexpr std::uint16_t pairSlotMultiplier = [] {
     return std::uint16_t{0};
 }();
 
-static_assert(pairSlotMultiplier != 0, "no multiplier gives every pair a slot of its own");
+static_assert(pairSlotMultiplier != 0,
+    "compoundLetterTable: no multiplier sends the first two bytes of every sequence to one of "
+    "16 slots of its own; more than 16 such pairs need wider slot tables (PairSlots)");
 
 // Columns of the three slot tables: slot -> the pair's first byte, second byte, pair code. An
 // empty slot holds zeros, which a NUL NUL pair matches, with code 0: no pair.

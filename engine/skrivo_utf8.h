@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "skrivo.h"
+
 namespace zorvala {
 
 // Where the first of the 52 ASCII letters A-Z, a-z lies in `bytes`, or std::string_view::npos.
@@ -32,8 +34,8 @@ namespace zorvala {
 // bytes of a piece that could begin a sequence are held back until the next piece, or finish().
 class Utf8Converter {
 public:
-    // The most bytes a piece may be held back by: a sequence less one byte.
-    static constexpr std::size_t heldBytes = 4;
+    // The most bytes a piece may be held back by: the longest sequence less one byte.
+    static constexpr std::size_t heldBytes = longestSequenceLength - 1;
 
     // How much room convert() or finish() needs at `out` for a piece of `size` bytes: each
     // input byte, the held ones included, gives at most two, plus scratch room that the block

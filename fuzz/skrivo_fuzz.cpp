@@ -9,8 +9,8 @@
 //   halves of astral characters and every ASCII unit occur; an odd last byte is dropped.
 // - odd: every byte becomes one unit of `collisionAlphabet`, so that sequences, near-misses
 //   and overlaps turn up at every length instead of once in a long while. The alphabet's
-//   ASCII units stand for themselves, so "Shhch" in the input is Shhch in the text and the
-//   plain entries of skrivo.dict work.
+//   ASCII units stand for themselves, so a sequence in the input is that sequence in the text
+//   and the plain entries of the dictionary (skrivo.dict, which the build writes) work.
 // Every text must convert to exactly what the literal steps give, never grow, and not crash.
 //
 // The same text is then edited once and converted edit by edit: its conversion in pieces, and

@@ -141,12 +141,10 @@ private slots:
                                 << "Quenvald - 2022";
         // The link is a flat button, and the toolkit keeps the button role on its buttons.
         QTest::newRow("link") << "link" << Shown::Always << QAccessible::Button << address;
-        QTest::newRow("erase") << "eraseButton" << Shown::DrawerOpen << QAccessible::Button
-                               << "Borrar";
-        QTest::newRow("share") << "shareButton" << Shown::DrawerOpen << QAccessible::Button
-                               << "Compartir";
-        QTest::newRow("copy") << "copyButton" << Shown::DrawerOpen << QAccessible::Button
-                              << "Copiar";
+        for (const auto &button : zorvala::testing::drawerButtons) {
+            QTest::newRow(button.objectName) << button.objectName << Shown::DrawerOpen
+                                             << QAccessible::Button << button.accessibleName;
+        }
         QTest::newRow("help heading")
             << "helpHeading" << Shown::SheetOpen << QAccessible::StaticText << "Ayuda:";
         QTest::newRow("close button")
@@ -291,16 +289,22 @@ private slots:
 
         app.key(press);
         QTRY_VERIFY(KeyboardWindow::isOpen(app.drawer()));
-        QStringList visited;
-        for (int i = 0; i < 4; ++i) {
+        // Tab goes down the column and round to its top again; Shift+Tab from the top goes
+        // round to its bottom.
+        QStringList visited, expected;
+        for (const auto &button : zorvala::testing::drawerButtons)
+            expected << QString::fromLatin1(button.objectName);
+        expected << expected.front();
+        for (qsizetype i = 0; i < expected.size(); ++i) {
             app.key(Qt::Key_Tab);
             visited << app.focusedName();
             QVERIFY(app.focusShown());
         }
-        QCOMPARE(visited,
-            (QStringList{QStringLiteral("eraseButton"), QStringLiteral("shareButton"),
-                QStringLiteral("copyButton"), QStringLiteral("eraseButton")}));
+        QCOMPARE(visited, expected);
         app.key(Qt::Key_Backtab);
+        QCOMPARE(app.focusedName(), expected.at(expected.size() - 2));
+        for (qsizetype i = 0; i < expected.size() && app.focusedName() != u"copyButton"; ++i)
+            app.key(Qt::Key_Tab);
         QCOMPARE(app.focusedName(), QStringLiteral("copyButton"));
         app.key(press);
         QTRY_VERIFY(!KeyboardWindow::isShown(app.drawer()));
@@ -308,9 +312,12 @@ private slots:
         QCOMPARE(app.focusedName(), QStringLiteral("menuButton"));
         QVERIFY(app.focusShown());
 
+        // Open again, the drawer's keyboard goes on from the button pressed last.
         app.key(press);
         QTRY_VERIFY(KeyboardWindow::isOpen(app.drawer()));
-        app.key(Qt::Key_Tab);
+        const qsizetype copyAt = expected.indexOf(u"copyButton");
+        for (qsizetype i = 0; i < expected.size() - 1 - copyAt; ++i)
+            app.key(Qt::Key_Tab);
         QCOMPARE(app.focusedName(), QStringLiteral("eraseButton"));
         app.key(press);
         QTRY_VERIFY(!KeyboardWindow::isShown(app.drawer()));

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 #include "fakeclipboard.h"
 #include "popupclosing.h"
 #include "testmain.h"
@@ -132,21 +134,33 @@ private slots:
         QCOMPARE(column.width(), 76.0);
         QCOMPARE(column.height(), qreal(size.height()));
 
+        // The column holds the fixture's buttons, no more, in their order from the top.
+        QStringList inColumn;
+        for (QQuickItem *item : app.drawer()->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickAbstractButton"))
+                inColumn << item->objectName();
+        }
+        std::sort(inColumn.begin(), inColumn.end(), [&app](const QString &a, const QString &b) {
+            return sceneRect(app.item(a.toLatin1().constData())).top()
+                < sceneRect(app.item(b.toLatin1().constData())).top();
+        });
+        QStringList listed;
+        for (const auto &button : zorvala::testing::drawerButtons)
+            listed << QString::fromLatin1(button.objectName);
+        QCOMPARE(inColumn, listed);
+
         const QImage shown = app.window()->grabWindow();
-        const struct {
-            const char *objectName;
-            const char *name;
-        } buttons[]
-            = {{"eraseButton", "Borrar"}, {"shareButton", "Compartir"}, {"copyButton", "Copiar"}};
-        for (int i = 0; i < 3; ++i) {
-            QQuickItem *button = app.item(buttons[i].objectName);
-            QVERIFY2(button, buttons[i].objectName);
+        const qreal middle = (qreal(zorvala::testing::drawerButtons.size()) - 1) / 2;
+        for (std::size_t i = 0; i < zorvala::testing::drawerButtons.size(); ++i) {
+            const auto &listedButton = zorvala::testing::drawerButtons[i];
+            QQuickItem *button = app.item(listedButton.objectName);
+            QVERIFY2(button, listedButton.objectName);
             const QRectF rect = sceneRect(button);
             QCOMPARE(rect.size(), QSizeF(56, 56));
             QCOMPARE(rect.left(), 10.0);
-            // Each inset by 10, the middle one centred on the window's height.
-            QCOMPARE(rect.center().y(), size.height() / 2.0 + (i - 1) * 76);
-            QCOMPARE(accessibleName(button), QString::fromLatin1(buttons[i].name));
+            // Each inset by 10, the column centred on the window's height.
+            QCOMPARE(rect.center().y(), size.height() / 2.0 + (qreal(i) - middle) * 76);
+            QCOMPARE(accessibleName(button), QString::fromLatin1(listedButton.accessibleName));
             QCOMPARE(button->property("text").toString(), QString());
             // Amber, near the rim of the circle, where no icon and no shadow is.
             QVERIFY(isNear(pixelAt(shown, rect.center() + QPointF(20, 0)), 0xFFFFAA04, 12));
@@ -466,15 +480,29 @@ private slots:
             (QStringList{QStringLiteral("привет"), QStringLiteral("привет мир")}));
     }
 
+    // Each row: the button, then what the panes show and what was copied after both presses
+    // (the second one after the Latin text became "da"), and whether the copied notice shows.
     void aPressDuringTheClosingSlideRepeatsTheAction_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("erase") << QStringLiteral("eraseButton");
-        QTest::newRow("copy") << QStringLiteral("copyButton");
+        QTest::addColumn<QString>("latinAfter");
+        QTest::addColumn<QString>("cyrillicAfter");
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<bool>("noticeShown");
+        QTest::newRow("erase") << QStringLiteral("eraseButton") << QString() << QString()
+                               << QStringList() << false;
+        QTest::newRow("copy") << QStringLiteral("copyButton") << QStringLiteral("da")
+                              << QStringLiteral("да")
+                              << QStringList{QStringLiteral("привет"), QStringLiteral("да")}
+                              << true;
     }
     void aPressDuringTheClosingSlideRepeatsTheAction()
     {
         QFETCH(QString, button);
+        QFETCH(QString, latinAfter);
+        QFETCH(QString, cyrillicAfter);
+        QFETCH(QStringList, copies);
+        QFETCH(bool, noticeShown);
         AppWindow app;
         QVERIFY(app.isReady());
         FakeClipboard clipboard;
@@ -490,14 +518,14 @@ private slots:
         QVERIFY(drawerPosition(app) > 0.0);
         app.click(pressed);
 
-        if (button == QLatin1String("eraseButton")) {
-            QCOMPARE(app.latinShown(), QString());
-            QCOMPARE(app.cyrillicShown(), QString());
-        } else {
-            QCOMPARE(
-                clipboard.texts(), (QStringList{QStringLiteral("привет"), QStringLiteral("да")}));
+        QCOMPARE(app.latinShown(), latinAfter);
+        QCOMPARE(app.cyrillicShown(), cyrillicAfter);
+        QCOMPARE(clipboard.texts(), copies);
+        if (noticeShown) {
             QTRY_COMPARE(notices(app)->pending(), 1);
             QVERIFY(notices(app)->isShown());
+        } else {
+            QCOMPARE(notices(app)->pending(), 0);
         }
         // The drawer finishes closing, and the converter screen stays.
         waitUntilDrawerClosed(app);
@@ -511,19 +539,39 @@ private slots:
     // The user presses the same spot twice: as a double press, while the button is still
     // under the pointer, or later in the slide, where the button stood. Each press is one
     // erase or one copy, and the drawer finishes closing.
+    //
+    // Each row: the button, how it is pressed again, then what was copied and what the Latin
+    // pane shows after both presses (the later press comes after the Latin text became "da"),
+    // and what Ctrl+Z in the Latin pane brings back then, if it is checked.
     void aSecondPressAtTheSameSpotRepeatsTheAction_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("doublePress");
-        QTest::newRow("copy, double press") << QStringLiteral("copyButton") << true;
-        QTest::newRow("copy, later in the slide") << QStringLiteral("copyButton") << false;
-        QTest::newRow("erase, double press") << QStringLiteral("eraseButton") << true;
-        QTest::newRow("erase, later in the slide") << QStringLiteral("eraseButton") << false;
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<QString>("latinAfter");
+        QTest::addColumn<QString>("undoBringsBack");
+        const QString privet = QStringLiteral("privet");
+        QTest::newRow("copy, double press")
+            << QStringLiteral("copyButton") << true
+            << QStringList{QStringLiteral("привет"), QStringLiteral("привет")} << privet
+            << QString();
+        QTest::newRow("copy, later in the slide")
+            << QStringLiteral("copyButton") << false
+            << QStringList{QStringLiteral("привет"), QStringLiteral("да")} << QStringLiteral("da")
+            << QString();
+        // Erasing nothing the second time leaves the first erase one Ctrl+Z away.
+        QTest::newRow("erase, double press")
+            << QStringLiteral("eraseButton") << true << QStringList() << QString() << privet;
+        QTest::newRow("erase, later in the slide")
+            << QStringLiteral("eraseButton") << false << QStringList() << QString() << QString();
     }
     void aSecondPressAtTheSameSpotRepeatsTheAction()
     {
         QFETCH(QString, button);
         QFETCH(bool, doublePress);
+        QFETCH(QStringList, copies);
+        QFETCH(QString, latinAfter);
+        QFETCH(QString, undoBringsBack);
         AppWindow app;
         QVERIFY(app.isReady());
         FakeClipboard clipboard;
@@ -533,10 +581,8 @@ private slots:
         QQuickItem *pressed = app.item(button.toLatin1().constData());
         const QPoint spot = sceneRect(pressed).center().toPoint();
 
-        QStringList expectedCopies{QStringLiteral("привет")};
         if (doublePress) {
             QTest::mouseDClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
-            expectedCopies << QStringLiteral("привет");
         } else {
             QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
             // Halfway: the button has slid away from under the spot.
@@ -545,31 +591,27 @@ private slots:
             QVERIFY(drawerVisible(app));
             app.state()->latinText()->setText(QStringLiteral("da"));
             QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
-            expectedCopies << QStringLiteral("да");
         }
-        if (button == QLatin1String("copyButton")) {
-            QCOMPARE(clipboard.texts(), expectedCopies);
+        QCOMPARE(clipboard.texts(), copies);
+        QCOMPARE(app.latinShown(), latinAfter);
+        QCOMPARE(app.cyrillicShown(), zorvala::testing::unSkrivo(latinAfter));
+        if (!copies.isEmpty()) {
             QTRY_COMPARE(notices(app)->pending(), 1);
             QVERIFY(notices(app)->isShown());
-        } else {
-            QVERIFY(clipboard.texts().isEmpty());
-            QCOMPARE(app.latinShown(), QString());
-            QCOMPARE(app.cyrillicShown(), QString());
         }
         QVERIFY(drawerVisible(app));
-        if (doublePress && button == QLatin1String("eraseButton")) {
-            // Erasing nothing the second time leaves the first erase one Ctrl+Z away.
+        if (!undoBringsBack.isNull()) {
             QVERIFY(app.latinArea()->hasActiveFocus());
             app.key(Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(app.latinShown(), QStringLiteral("privet"));
-            QCOMPARE(app.cyrillicShown(), QStringLiteral("привет"));
+            QCOMPARE(app.latinShown(), undoBringsBack);
+            QCOMPARE(app.cyrillicShown(), zorvala::testing::unSkrivo(undoBringsBack));
         }
         waitUntilDrawerClosed(app);
         QVERIFY(app.homePage()->isVisible());
         // Once closed, a press there reaches what lies behind, and repeats nothing.
         QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, spot);
         zorvala::testing::settle(app.window());
-        QCOMPARE(clipboard.texts().size(), button == QLatin1String("copyButton") ? 2 : 0);
+        QCOMPARE(clipboard.texts(), copies);
         QVERIFY(!drawerVisible(app));
     }
 

@@ -31,7 +31,7 @@ namespace {
 
 constexpr QRgb sheetBackground = 0xFF222831;
 
-QString fromEngine(std::u16string_view text)
+QString asQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
@@ -191,10 +191,10 @@ private slots:
         const Skrivo engine;
         QStringList expected;
         for (const LetterPair &pair : engine.compoundLetters) {
-            const QString letter = fromEngine(pair.letter);
+            const QString letter = asQString(pair.letter);
             const bool isSign = letter == QStringLiteral("ъ") || letter == QStringLiteral("ь");
             if (letter.toUpper() == letter || isSign)
-                expected << letter + QStringLiteral(": ") + fromEngine(pair.latin);
+                expected << letter + QStringLiteral(": ") + asQString(pair.latin);
         }
         QCOMPARE(HelpEntries::entries(), expected);
     }

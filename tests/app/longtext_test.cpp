@@ -212,6 +212,7 @@ private slots:
     // a frame for each blink and for nothing else.
     void anIdleWindowDrawsOnlyForTheCaret()
     {
+        const zorvala::testing::CaretBlinkInterval shortBlinks(200);
         AppWindow app;
         QVERIFY(app.isReady());
         app.click(app.latinArea());

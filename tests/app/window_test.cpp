@@ -82,14 +82,15 @@ bool caretShown(const AppWindow &app, QQuickItem *area)
     return isNear(shot.pixel((middle * shot.devicePixelRatio()).toPoint()), palette::amber, 40);
 }
 
-// Whether the caret of the pane is seen both lit and dark over `milliseconds`.
+// Whether the caret of the pane is seen lit and seen dark within `milliseconds`; it looks no
+// longer once it has seen both.
 std::pair<bool, bool> caretSeen(const AppWindow &app, QQuickItem *area, int milliseconds)
 {
     bool lit = false;
     bool dark = false;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds) {
+    while (clock.elapsed() < milliseconds && !(lit && dark)) {
         (caretShown(app, area) ? lit : dark) = true;
         QTest::qWait(40);
     }
@@ -496,11 +497,15 @@ private slots:
     // again as soon as it moves; the read-only pane shows none.
     void theCaretBlinksWhereTheTextCaretIs()
     {
+        // Lit 200 ms, dark 200 ms: some eight of each within the time the caret is watched.
+        constexpr int interval = 200;
+        constexpr int watched = 16 * interval;
+        const zorvala::testing::CaretBlinkInterval shortBlinks(interval);
         AppWindow app;
         QVERIFY(app.isReady());
         app.click(app.latinArea());
         app.type(QStringLiteral("privet"));
-        QCOMPARE(caretSeen(app, app.latinArea(), 2500), std::pair(true, true));
+        QCOMPARE(caretSeen(app, app.latinArea(), watched), std::pair(true, true));
         for (int i = 0; i < 60; ++i) {
             app.type(QStringLiteral("stroka"));
             app.key(Qt::Key_Return);
@@ -510,11 +515,11 @@ private slots:
             app.key(i % 2 ? Qt::Key_Right : Qt::Key_Left);
             QVERIFY2(caretShown(app, app.latinArea()), qPrintable(QString::number(i)));
         }
-        QCOMPARE(caretSeen(app, app.latinArea(), 2500), std::pair(true, true));
+        QCOMPARE(caretSeen(app, app.latinArea(), watched), std::pair(true, true));
 
         app.click(app.cyrillicField());
         QVERIFY(hasActiveFocus(app.cyrillicArea()));
-        QCOMPARE(caretSeen(app, app.cyrillicArea(), 1500).first, false);
+        QCOMPARE(caretSeen(app, app.cyrillicArea(), 4 * interval).first, false);
     }
 };
 

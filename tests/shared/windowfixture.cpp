@@ -17,11 +17,22 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "application.h"
+#include "caretblink.h"
 #include "liveconversion.h"
 
 Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
 
 namespace zorvala::testing {
+
+CaretBlinkInterval::CaretBlinkInterval(int milliseconds)
+{
+    CaretBlink::setIntervalForTests(milliseconds);
+}
+
+CaretBlinkInterval::~CaretBlinkInterval()
+{
+    CaretBlink::setIntervalForTests(0);
+}
 
 AppWindow::AppWindow()
     : m_engine(std::make_unique<QQmlApplicationEngine>())

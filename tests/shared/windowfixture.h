@@ -13,11 +13,35 @@
 #include <QQuickWindow>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 #include "myhomepagestate.h"
 
 namespace zorvala::testing {
+
+// The drawer's buttons, top to bottom: a test that goes through the column loops over these,
+// and a new button is one more entry here (and in the tests that say what it does).
+struct DrawerButton {
+    const char *objectName;
+    const char *accessibleName;
+};
+inline constexpr std::array<DrawerButton, 3> drawerButtons{{
+    {"eraseButton", "Borrar"},
+    {"shareButton", "Compartir"},
+    {"copyButton", "Copiar"},
+}};
+
+// While it lives, the carets of windows made meanwhile blink every `milliseconds` rather than
+// at the desktop's rate (CaretBlink's seam for tests), so that a test of blinking waits for a
+// few short blinks only.
+class CaretBlinkInterval {
+public:
+    explicit CaretBlinkInterval(int milliseconds);
+    ~CaretBlinkInterval();
+    CaretBlinkInterval(const CaretBlinkInterval &) = delete;
+    CaretBlinkInterval &operator=(const CaretBlinkInterval &) = delete;
+};
 
 class AppWindow {
 public:
