@@ -34,8 +34,6 @@ Drawer {
     padding: 0
     // Material 3 (Qt 6.5 on) pads a bottom sheet's top for its rounded corners.
     topPadding: 0
-    // Material 3 (Qt 6.5 on) lifts a sheet less: it keeps its deep shadow.
-    Material.elevation: 16
     // Takes the keyboard while open: Tab reaches the close button, Escape closes the sheet.
     focus: true
     Material.background: MyApp.helpSheetBackground
