@@ -28,6 +28,9 @@ RoundButton {
     Material.foreground: MyApp.onSecondary
     Material.elevation: 6
     Keys.forwardTo: [pressKeys]
+    // An assistive tool's press (AT-SPI's "Press") clicks the button: the toolkit's own
+    // answers it as done and, in Qt 6.4, does nothing.
+    Accessible.onPressAction: button.clicked()
 
     contentItem: Icon {
         glyph: button.glyph
