@@ -15,6 +15,11 @@ Menu {
     required property TextFieldBinding textBinding
     required property LongTextLayout longTextLayout
     property bool editable: true
+    // Asked as the menu opens, not followed: the clipboard's owner, another program, may take
+    // up to about a second to answer.
+    property bool clipboardHasText: false
+
+    onAboutToShow: menu.clipboardHasText = menu.editable && menu.longTextLayout.canPaste()
 
     MenuItem {
         id: cutItem
@@ -33,7 +38,7 @@ Menu {
         id: pasteItem
         objectName: "pasteItem"
         text: "Paste"
-        enabled: menu.editor.canPaste
+        enabled: menu.clipboardHasText
         onTriggered: menu.longTextLayout.paste()
     }
     MenuItem {
