@@ -19,6 +19,8 @@ Menu {
     // up to about a second to answer.
     property bool clipboardHasText: false
 
+    // Never wider than the window, so that it opens whole at the pointer in a narrow one.
+    width: Math.min(implicitWidth, Overlay.overlay ? Overlay.overlay.width : implicitWidth)
     onAboutToShow: menu.clipboardHasText = menu.editable && menu.longTextLayout.canPaste()
 
     MenuItem {
