@@ -62,8 +62,8 @@ public:
         if (!screen)
             return;
         m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1,
-            0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         m_clipboard = atom("CLIPBOARD");
         m_targets = atom("TARGETS");
         m_property = atom("ZORVALA_SELECTION_PROBE");
@@ -168,8 +168,8 @@ void stopFollowingClipboardChanges(QObject *textEdit)
     if (!textEdit || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         || textEdit->metaObject()->indexOfSlot("q_canPasteChanged()") < 0)
         return;
-    QObject::disconnect(QGuiApplication::clipboard(), SIGNAL(dataChanged()), textEdit,
-        SLOT(q_canPasteChanged()));
+    QObject::disconnect(
+        QGuiApplication::clipboard(), SIGNAL(dataChanged()), textEdit, SLOT(q_canPasteChanged()));
 }
 
 } // namespace zorvala

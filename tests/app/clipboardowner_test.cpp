@@ -45,11 +45,11 @@ public:
     {
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1,
-            0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         const char name[] = "CLIPBOARD";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(m_connection,
-            xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
         m_clipboard = atom->atom;
         std::free(atom);
         xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
@@ -105,9 +105,8 @@ public:
     HoldMeter()
     {
         m_sinceTick.start();
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.restart());
-        });
+        QObject::connect(&m_tick, &QTimer::timeout,
+            [this] { m_longest = std::max(m_longest, m_sinceTick.restart()); });
         m_tick.start(10);
     }
     qint64 longestMs()
