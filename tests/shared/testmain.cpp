@@ -46,10 +46,8 @@ int main(int argc, char *argv[])
 {
     using namespace zorvala::testing;
     const std::vector<RegisteredTest> &tests = registeredTests();
-    const bool asTheApplication
-        = std::any_of(tests.begin(), tests.end(), [](const RegisteredTest &test) {
-              return test.setting == TestSetting::AsTheApplication;
-          });
+    const bool asTheApplication = std::any_of(tests.begin(), tests.end(),
+        [](const RegisteredTest &test) { return test.setting == TestSetting::AsTheApplication; });
     if (asTheApplication)
         zorvala::prepareProcess();
     QGuiApplication app(argc, argv);
