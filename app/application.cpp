@@ -158,9 +158,12 @@ void endAtOnceOnExit()
 {
     // Handlers run last-registered first, so these run before every static destructor
     // registered so far. Registered twice: the GUI thread and the render thread may call
-    // exit() together, and each takes the next handler off the list.
+    // exit() together, and each takes the next handler off the list. on_exit, unlike atexit,
+    // hands the handler the status; it is glibc's.
+#if defined(__GLIBC__)
     for (int i = 0; i < 2; ++i)
         on_exit(&endAtOnceWhileTheWindowRuns, nullptr);
+#endif
 }
 
 } // namespace

@@ -12,12 +12,14 @@ case once, in shuffled order, on the same X server: BEFORE with a warm disk cach
 (its home's cache filled by one start before the first repetition, as on every start after a
 user's first), BEFORE with an empty cache (a user's first start) and AFTER, each in a home of
 its own. The time is from the start of the process to the toolkit's report of the first frame
-rendered and swapped (the scene graph's render-loop timing, qt.scenegraph.time.renderloop).
+rendered and swapped (the threaded render loop's timing, qt.scenegraph.time.renderloop; the
+loop first reports a pass with nothing to draw, all its times 0 ms, which does not count).
 Prints the median and the range of each case over RUNS repetitions (default 9).
 """
 
 import os
 import random
+import re
 import shutil
 import statistics
 import subprocess
@@ -25,7 +27,7 @@ import sys
 import tempfile
 import time
 
-FRAME_REPORT = b"Frame rendered"
+FRAME_REPORT = re.compile(rb"frame rendered in (\d+)ms, sync=(\d+), render=(\d+), swap=(\d+)")
 
 
 def first_frame_seconds(program, home):
@@ -39,7 +41,8 @@ def first_frame_seconds(program, home):
                                stdout=subprocess.DEVNULL)
     try:
         for line in process.stderr:
-            if FRAME_REPORT in line:
+            report = FRAME_REPORT.search(line)
+            if report and any(int(figure) for figure in report.groups()):
                 return time.monotonic() - start
         raise RuntimeError(f"{program} ended before its first frame")
     finally:
