@@ -37,7 +37,8 @@ namespace {
 // the process through qFatal: an abort, a core file and several lines that suggest
 // reinstalling. While the application is being made, this handler holds the messages back;
 // on that fatal message it writes one line of its own and exits with status 1, otherwise the
-// messages held back go on to the usual handler once the application exists.
+// messages held back go on to the usual handler once the application exists. The check for
+// OpenGL holds back the platform's messages the same way (chooseTheRenderer).
 class StartupMessages {
 public:
     StartupMessages() { s_previous = qInstallMessageHandler(&handle); }

@@ -83,6 +83,16 @@ public:
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     QString diagnostics() const { return m_diagnostics; }
+    // For a failure's message: how the program ended, if it has, and what it wrote.
+    QString howItEnded() const
+    {
+        QString ending = QStringLiteral("still running");
+        if (m_process.state() == QProcess::NotRunning)
+            ending = m_process.exitStatus() == QProcess::CrashExit
+                ? QStringLiteral("killed by signal %1").arg(m_process.exitCode())
+                : QStringLiteral("ended with status %1").arg(m_process.exitCode());
+        return ending + QStringLiteral("; wrote: ") + m_diagnostics;
+    }
     QProcess &process() { return m_process; }
 
     // The lines written to the diagnostic output so far that contain `text`.
@@ -337,12 +347,12 @@ private slots:
         RunningApp app(shippedProgram, {}, environment, [writeEnd] { dup2(writeEnd, 2); });
         close(writeEnd);
         QVERIFY(app.process().waitForStarted(30'000));
-        QVERIFY(app.findWindow());
+        QVERIFY2(app.findWindow(), qPrintable(app.howItEnded()));
         QVERIFY(typesAndConverts(app, QStringLiteral("privet"), QStringLiteral("привет")));
 
         QVERIFY(app.clickAt(QPoint(app.size().width() - 15, app.size().height() - 10)));
         QVERIFY(typesAndConverts(app, QStringLiteral(" mir"), QStringLiteral("привет мир")));
-        QVERIFY(app.isRunning());
+        QVERIFY2(app.isRunning(), qPrintable(app.howItEnded()));
     }
 
     // The window writes no file: neither the toolkit nor the GL driver keeps a cache of
@@ -353,7 +363,7 @@ private slots:
         QVERIFY(home.isValid());
         RunningApp app(shippedProgram, {}, withHomeIn(home.path()));
         QVERIFY(app.process().waitForStarted(30'000));
-        QVERIFY(app.findWindow());
+        QVERIFY2(app.findWindow(), qPrintable(app.howItEnded()));
         QVERIFY(typesAndConverts(app, QStringLiteral("da"), QStringLiteral("да")));
         app.process().terminate();
         QVERIFY(app.process().waitForFinished(30'000));
@@ -382,10 +392,10 @@ private slots:
                 home.path(), shippedProgram},
             withHomeIn(home.path()));
         QVERIFY(app.process().waitForStarted(30'000));
-        QVERIFY(app.findWindow());
+        QVERIFY2(app.findWindow(), qPrintable(app.howItEnded()));
         QVERIFY(typesAndConverts(app, QStringLiteral("privet"), QStringLiteral("привет")));
         QVERIFY(typesAndConverts(app, QStringLiteral(" mir"), QStringLiteral("привет мир")));
-        QVERIFY2(app.isRunning(), qPrintable(app.diagnostics()));
+        QVERIFY2(app.isRunning(), qPrintable(app.howItEnded()));
     }
 
     // Under a limit on the address space (ulimit -v) the window starts, draws and converts.
@@ -407,9 +417,9 @@ private slots:
             setrlimit(RLIMIT_AS, &addressSpace);
         });
         QVERIFY(app.process().waitForStarted(30'000));
-        QVERIFY2(app.findWindow(), qPrintable(app.diagnostics()));
+        QVERIFY2(app.findWindow(), qPrintable(app.howItEnded()));
         QVERIFY(typesAndConverts(app, QStringLiteral("privet"), QStringLiteral("привет")));
-        QVERIFY2(app.isRunning(), qPrintable(app.diagnostics()));
+        QVERIFY2(app.isRunning(), qPrintable(app.howItEnded()));
     }
 
     // Where no OpenGL context can be made (here: the X11 platform without GLX or EGL), one
@@ -423,9 +433,9 @@ private slots:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         RunningApp app(shippedProgram, {}, environment);
         QVERIFY(app.process().waitForStarted(30'000));
-        QVERIFY2(app.findWindow(), qPrintable(app.diagnostics()));
+        QVERIFY2(app.findWindow(), qPrintable(app.howItEnded()));
         QVERIFY(typesAndConverts(app, QStringLiteral("privet"), QStringLiteral("привет")));
-        QVERIFY2(app.isRunning(), qPrintable(app.diagnostics()));
+        QVERIFY2(app.isRunning(), qPrintable(app.howItEnded()));
         const QStringList lines = app.diagnostics().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral("OpenGL"))
@@ -454,7 +464,7 @@ private slots:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         RunningApp app(shippedProgram, {}, environment);
         QVERIFY(app.process().waitForStarted(30'000));
-        QVERIFY(app.findWindow());
+        QVERIFY2(app.findWindow(), qPrintable(app.howItEnded()));
         QVERIFY(app.clickAt(QPoint(app.size().width() / 4, 200)));
         QVERIFY(app.type(QStringLiteral("privet")));
 
