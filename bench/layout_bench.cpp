@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,7 +40,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +74,8 @@ constexpr Case cases[] = {
     {"prose20", "20 MiB of prose lines"},
     {"prose100", "100 MiB of prose lines"},
     {"cjk", "1,249,000 lines of one CJK character"},
+    // Laid out, just under 2^25 px, the most the toolkit's 26.6 fixed point can place.
+    {"cjk1240000", "1,240,000 lines of one CJK character"},
     {"paragraph", "1 MiB of prose as one paragraph"},
 };
 
@@ -334,6 +339,15 @@ private:
 
 using Figures = QMap<QString, double>;
 
+// A figure of a child process, written out at once: a case stopped for taking too long still
+// gives the figures it has.
+void record(Figures *out, const char *key, double value)
+{
+    (*out)[QLatin1String(key)] = value;
+    std::printf("%s=%.6f ", key, value);
+    std::fflush(stdout);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -343,8 +357,8 @@ double median(std::vector<double> values)
 void measureDocument(const QString &name, const QString &prosePath, qreal width, Figures *out)
 {
     QString text = caseText(name, prosePath);
-    (*out)[QStringLiteral("units")] = double(text.size());
-    (*out)[QStringLiteral("hwm_text_kib")] = double(processMemoryKiB("VmHWM"));
+    record(out, "units", double(text.size()));
+    record(out, "hwm_text_kib", double(processMemoryKiB("VmHWM")));
     const qsizetype middle = text.size() / 2;
 
     QTextDocument document;
@@ -356,24 +370,24 @@ void measureDocument(const QString &name, const QString &prosePath, qreal width,
 
     Stopwatch watch;
     document.setPlainText(text);
-    (*out)[QStringLiteral("split_ms")] = watch.wallMs();
-    (*out)[QStringLiteral("split_cpu_ms")] = watch.cpuMs();
-    (*out)[QStringLiteral("paragraphs")] = document.blockCount();
-    (*out)[QStringLiteral("hwm_split_kib")] = double(processMemoryKiB("VmHWM"));
+    record(out, "split_ms", watch.wallMs());
+    record(out, "split_cpu_ms", watch.cpuMs());
+    record(out, "paragraphs", document.blockCount());
+    record(out, "hwm_split_kib", double(processMemoryKiB("VmHWM")));
 
     watch.restart();
     document.setTextWidth(width);
-    (*out)[QStringLiteral("height_px")] = document.size().height();
-    (*out)[QStringLiteral("layout_ms")] = watch.wallMs();
-    (*out)[QStringLiteral("layout_cpu_ms")] = watch.cpuMs();
-    (*out)[QStringLiteral("hwm_layout_kib")] = double(processMemoryKiB("VmHWM"));
+    record(out, "height_px", document.size().height());
+    record(out, "layout_ms", watch.wallMs());
+    record(out, "layout_cpu_ms", watch.cpuMs());
+    record(out, "hwm_layout_kib", double(processMemoryKiB("VmHWM")));
 
     // A paragraph near the end: its top, once the whole text is laid out.
     watch.restart();
     const QTextBlock far = document.findBlockByNumber(std::max(0, document.blockCount() - 10));
     const qreal farTop = document.documentLayout()->blockBoundingRect(far).top();
-    (*out)[QStringLiteral("far_us")] = watch.wallMs() * 1000;
-    (*out)[QStringLiteral("far_top_px")] = farTop;
+    record(out, "far_us", watch.wallMs() * 1000);
+    record(out, "far_top_px", farTop);
 
     std::vector<double> editMs;
     QTextCursor cursor(&document);
@@ -386,44 +400,44 @@ void measureDocument(const QString &name, const QString &prosePath, qreal width,
         text.insert(middle + i, QLatin1Char('a'));
         editMs.push_back(watch.wallMs());
     }
-    (*out)[QStringLiteral("edit_ms")] = median(editMs);
-    (*out)[QStringLiteral("hwm_kib")] = double(processMemoryKiB("VmHWM"));
+    record(out, "edit_ms", median(editMs));
+    record(out, "hwm_kib", double(processMemoryKiB("VmHWM")));
 }
 
 void measureLazy(const QString &name, const QString &prosePath, qreal width, Figures *out)
 {
     QString text = caseText(name, prosePath);
     const qsizetype size = text.size();
-    (*out)[QStringLiteral("units")] = double(size);
-    (*out)[QStringLiteral("hwm_text_kib")] = double(processMemoryKiB("VmHWM"));
+    record(out, "units", double(size));
+    record(out, "hwm_text_kib", double(processMemoryKiB("VmHWM")));
     LazyPane pane(std::move(text), paneFont(), width);
 
     Stopwatch watch;
     pane.split();
-    (*out)[QStringLiteral("split_ms")] = watch.wallMs();
-    (*out)[QStringLiteral("split_cpu_ms")] = watch.cpuMs();
-    (*out)[QStringLiteral("paragraphs")] = double(pane.paragraphs());
+    record(out, "split_ms", watch.wallMs());
+    record(out, "split_cpu_ms", watch.cpuMs());
+    record(out, "paragraphs", double(pane.paragraphs()));
 
     watch.restart();
     pane.estimate();
-    (*out)[QStringLiteral("estimate_ms")] = watch.wallMs();
+    record(out, "estimate_ms", watch.wallMs());
 
     // One screen at the start (the first a paste shows), then at the middle and the end.
     watch.restart();
     pane.layOutScreen(0);
-    (*out)[QStringLiteral("layout_ms")] = watch.wallMs();
-    (*out)[QStringLiteral("layout_cpu_ms")] = watch.cpuMs();
+    record(out, "layout_ms", watch.wallMs());
+    record(out, "layout_cpu_ms", watch.cpuMs());
     watch.restart();
     pane.layOutScreen(size / 2);
-    (*out)[QStringLiteral("screen_middle_ms")] = watch.wallMs();
+    record(out, "screen_middle_ms", watch.wallMs());
     watch.restart();
     pane.layOutScreen(size);
-    (*out)[QStringLiteral("screen_end_ms")] = watch.wallMs();
-    (*out)[QStringLiteral("height_px")] = pane.tree().total();
-    (*out)[QStringLiteral("laid_out")] = double(pane.laidOut());
-    (*out)[QStringLiteral("laid_out_px")] = pane.laidOutHeight();
-    (*out)[QStringLiteral("laid_out_estimate_px")] = pane.laidOutEstimate();
-    (*out)[QStringLiteral("hwm_layout_kib")] = double(processMemoryKiB("VmHWM"));
+    record(out, "screen_end_ms", watch.wallMs());
+    record(out, "height_px", pane.tree().total());
+    record(out, "laid_out", double(pane.laidOut()));
+    record(out, "laid_out_px", pane.laidOutHeight());
+    record(out, "laid_out_estimate_px", pane.laidOutEstimate());
+    record(out, "hwm_layout_kib", double(processMemoryKiB("VmHWM")));
 
     // A long paragraph laid out from a remembered line start in its middle: one screen of its
     // lines from a piece of it, not all of its lines before.
@@ -443,7 +457,7 @@ void measureLazy(const QString &name, const QString &prosePath, qreal width, Fig
             y += line.height();
         }
         layout.endLayout();
-        (*out)[QStringLiteral("piece_ms")] = watch.wallMs();
+        record(out, "piece_ms", watch.wallMs());
     }
 
     // Placing paragraphs: the top of one near the end, a height changed, the paragraph at a
@@ -460,18 +474,18 @@ void measureLazy(const QString &name, const QString &prosePath, qreal width, Fig
     watch.restart();
     for (int i = 0; i < queries; ++i)
         sink += pane.tree().top(picks[i % picks.size()]);
-    (*out)[QStringLiteral("top_ns")] = watch.wallMs() * 1e6 / queries;
+    record(out, "top_ns", watch.wallMs() * 1e6 / queries);
     watch.restart();
     for (int i = 0; i < queries; ++i)
         pane.tree().add(picks[i % picks.size()], 0.0);
-    (*out)[QStringLiteral("add_ns")] = watch.wallMs() * 1e6 / queries;
+    record(out, "add_ns", watch.wallMs() * 1e6 / queries);
     watch.restart();
     for (int i = 0; i < queries; ++i)
         sink += qreal(pane.tree().at(total * qreal(picks[i % picks.size()]) / qreal(n)));
-    (*out)[QStringLiteral("at_ns")] = watch.wallMs() * 1e6 / queries;
+    record(out, "at_ns", watch.wallMs() * 1e6 / queries);
     watch.restart();
-    (*out)[QStringLiteral("far_top_px")] = pane.tree().top(std::max<size_t>(10, n) - 10);
-    (*out)[QStringLiteral("far_us")] = watch.wallMs() * 1000;
+    record(out, "far_top_px", pane.tree().top(std::max<size_t>(10, n) - 10));
+    record(out, "far_us", watch.wallMs() * 1000);
     // Plain prefix sums instead: a top costs one read, but a changed height costs them all.
     // (A height changed in the middle: half of them.)
     std::vector<qreal> prefix(n + 1, 0);
@@ -480,9 +494,9 @@ void measureLazy(const QString &name, const QString &prosePath, qreal width, Fig
     watch.restart();
     for (size_t k = n / 2; k < n; ++k)
         prefix[k + 1] += 1;
-    (*out)[QStringLiteral("prefix_update_us")] = watch.wallMs() * 1000;
+    record(out, "prefix_update_us", watch.wallMs() * 1000);
     // Kept, so that the loops above are not optimised away.
-    (*out)[QStringLiteral("sum")] = sink + prefix[n];
+    record(out, "sum", sink + prefix[n]);
 
     std::vector<double> editMs;
     for (int i = 0; i < edits; ++i) {
@@ -490,8 +504,8 @@ void measureLazy(const QString &name, const QString &prosePath, qreal width, Fig
         pane.type(size / 2 + i, QLatin1Char('a'));
         editMs.push_back(watch.wallMs());
     }
-    (*out)[QStringLiteral("edit_ms")] = median(editMs);
-    (*out)[QStringLiteral("hwm_kib")] = double(processMemoryKiB("VmHWM"));
+    record(out, "edit_ms", median(editMs));
+    record(out, "hwm_kib", double(processMemoryKiB("VmHWM")));
 }
 
 // Runs one case one way in a fresh process; empty figures if it did not finish in time.
@@ -506,9 +520,17 @@ Figures runChild(const QString &way, const QString &name, const QStringList &com
     Figures figures;
     if (!child.waitForFinished(timeoutS * 1000)) {
         *timedOut = true;
+        // Its peak so far, read before it is stopped.
+        QFile status(QStringLiteral("/proc/%1/status").arg(child.processId()));
+        if (status.open(QIODevice::ReadOnly)) {
+            const QRegularExpressionMatch match
+                = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB"))
+                      .match(QString::fromLatin1(status.readAll()));
+            if (match.hasMatch())
+                figures[QStringLiteral("hwm_stopped_kib")] = match.captured(1).toDouble();
+        }
         child.kill();
         child.waitForFinished();
-        return figures;
     }
     const QStringList fields = QString::fromUtf8(child.readAllStandardOutput())
                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -546,23 +568,29 @@ void row(const char *what, double doc, double lazy, int decimals)
 void printFigures(
     const char *what, const Figures &doc, bool docTimedOut, int timeoutS, const Figures &lazy)
 {
-    const auto d = [&doc, docTimedOut](const char *key) {
-        return docTimedOut ? -1.0 : doc.value(QLatin1String(key), -1.0);
-    };
+    const auto d = [&doc](const char *key) { return doc.value(QLatin1String(key), -1.0); };
     const auto l = [&lazy](const char *key) { return lazy.value(QLatin1String(key), -1.0); };
     std::printf("\n%s: %s units, %s paragraphs\n", what, qPrintable(figure(lazy, "units", 0)),
         qPrintable(figure(lazy, "paragraphs", 0)));
     if (docTimedOut)
         std::printf("  (the document did not finish within %d s and was stopped)\n", timeoutS);
     std::printf("  %-46s %12s %12s %10s\n", "", "document", "lazy", "doc / lazy");
+    if (docTimedOut)
+        row("peak memory when stopped (MiB)", d("hwm_stopped_kib") / 1024, -1, 1);
     row("split into paragraphs (ms)", d("split_ms"), l("split_ms"), 1);
     row("whole layout / heights estimated, summed (ms)", d("layout_ms"), l("estimate_ms"), 1);
     row("  processor (ms)", d("layout_cpu_ms"), -1, 1);
     row("one screen at the start (ms)", -1, l("layout_ms"), 2);
     row("one screen at the middle (ms)", -1, l("screen_middle_ms"), 2);
     row("one screen at the end (ms)", -1, l("screen_end_ms"), 2);
-    row("paste to the first screen (ms)", d("split_ms") + d("layout_ms"),
-        l("split_ms") + l("estimate_ms") + l("layout_ms"), 1);
+    // A sum, or a difference, of figures that are all there.
+    const auto sum = [](std::initializer_list<double> terms) {
+        return std::all_of(terms.begin(), terms.end(), [](double t) { return t >= 0; })
+            ? std::accumulate(terms.begin(), terms.end(), 0.0)
+            : -1.0;
+    };
+    row("paste to the first screen (ms)", sum({d("split_ms"), d("layout_ms")}),
+        sum({l("split_ms"), l("estimate_ms"), l("layout_ms")}), 1);
     row("height (px; lazy: estimated, 3 screens known)", d("height_px"), l("height_px"), 0);
     row("top of a paragraph near the end (us)", d("far_us"), l("far_us"), 2);
     row("key in the middle, laid out again (ms)", d("edit_ms"), l("edit_ms"), 2);
@@ -570,8 +598,9 @@ void printFigures(
     row("peak memory after splitting (MiB)", d("hwm_split_kib") / 1024, -1, 1);
     row("peak memory after layout (MiB)", d("hwm_layout_kib") / 1024, l("hwm_layout_kib") / 1024,
         1);
-    row("  of it above the text (MiB)", (d("hwm_layout_kib") - d("hwm_text_kib")) / 1024,
-        (l("hwm_layout_kib") - l("hwm_text_kib")) / 1024, 1);
+    const auto above = [](double peak, double text) { return peak < 0 ? -1.0 : peak - text; };
+    row("  of it above the text (MiB)", above(d("hwm_layout_kib"), d("hwm_text_kib")) / 1024,
+        above(l("hwm_layout_kib"), l("hwm_text_kib")) / 1024, 1);
     row("peak memory after the keys (MiB)", d("hwm_kib") / 1024, l("hwm_kib") / 1024, 1);
     std::printf("  lazy: %s paragraphs laid out, %s px against %s px estimated; the summed "
                 "heights: a top %s ns,\n  a height changed %s ns, the paragraph at a height %s "
@@ -630,8 +659,6 @@ int main(int argc, char **argv)
             measureDocument(parser.value(onlyOption), prosePath, width, &figures);
         else
             measureLazy(parser.value(onlyOption), prosePath, width, &figures);
-        for (auto it = figures.cbegin(); it != figures.cend(); ++it)
-            std::printf("%s=%.6f ", qPrintable(it.key()), it.value());
         std::printf("\n");
         return 0;
     }
