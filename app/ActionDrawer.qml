@@ -8,15 +8,21 @@ import Zorvala
 
 // The side drawer: a bare column of the screen's three actions on the text, centred on the
 // window's height at its left edge, over the toolkit's standard dimming. Erase and copy run
-// their action first and close the drawer second; share does nothing.
+// their action first and close the drawer second; share does nothing. In a window too short
+// for the column of regular buttons, the gaps between them shrink first, then the buttons,
+// so that all three stay whole on the screen and under the pointer at any height.
 Drawer {
     id: drawer
 
     required property MyHomePageState screenState
-    // Each button is inset by this on all four sides.
+    // Each button is inset by this on all four sides, and the gaps between them are twice it;
+    // in a short window less above and below, but never under 2.
     readonly property real buttonInset: 10
+    readonly property real verticalInset: Math.max(2, Math.min(buttonInset,
+                                                               (height - 3 * 56) / 6))
+    readonly property real buttonSize: Math.max(0, Math.min(56, (height - 6 * verticalInset) / 3))
 
-    width: 56 + 2 * buttonInset
+    width: buttonSize + 2 * buttonInset
     height: Overlay.overlay ? Overlay.overlay.height : 0
     padding: 0
     // Material 3 (Qt 6.5 on) pads a side drawer's top and bottom for its rounded corners.
@@ -63,12 +69,16 @@ Drawer {
 
     Column {
         anchors.verticalCenter: parent.verticalCenter
-        padding: drawer.buttonInset
-        spacing: 2 * drawer.buttonInset
+        leftPadding: drawer.buttonInset
+        rightPadding: drawer.buttonInset
+        topPadding: drawer.verticalInset
+        bottomPadding: drawer.verticalInset
+        spacing: 2 * drawer.verticalInset
 
         DrawerAction {
             objectName: "eraseButton"
             drawer: drawer
+            diameter: drawer.buttonSize
             glyph: Icons.add
             Accessible.name: "Borrar"
             onTriggered: drawer.screenState.eraseText()
@@ -76,6 +86,7 @@ Drawer {
         DrawerAction {
             objectName: "shareButton"
             drawer: drawer
+            diameter: drawer.buttonSize
             glyph: Icons.share
             keepsDrawerOpen: true
             Accessible.name: "Compartir"
@@ -83,6 +94,7 @@ Drawer {
         DrawerAction {
             objectName: "copyButton"
             drawer: drawer
+            diameter: drawer.buttonSize
             glyph: Icons.copy
             Accessible.name: "Copiar"
             Accessible.description: "Copia el texto cirílico al portapapeles (Ctrl+Mayús+C)"

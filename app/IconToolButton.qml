@@ -19,6 +19,9 @@ ToolButton {
 
     focusPolicy: Qt.TabFocus
     Keys.forwardTo: [pressKeys]
+    // An assistive tool's press (AT-SPI's "Press") clicks the button: the toolkit's own
+    // answers it as done and, in Qt 6.4, does nothing.
+    Accessible.onPressAction: button.clicked()
 
     contentItem: Icon {
         glyph: button.glyph

@@ -148,15 +148,29 @@ Page {
 
     // In the body's lower right corner. A body too short for it lets it rise over the app
     // bar's free right end, never over the footer; only a window shorter than the button
-    // above the footer makes it smaller.
+    // above the footer makes it smaller. A window too narrow for it beside the Cyrillic pane's
+    // text (where it would leave less of a line of that text free than it is wide) puts it
+    // in the app bar's free right end too, off the panes' text, and one too narrow for it
+    // beside the menu button makes it smaller.
     HelpButton {
         id: helpButton
 
         // The window's height above the footer, the most the button may take.
         readonly property real room: page.header.height + body.height
-        readonly property real size: Math.max(0, Math.min(helpButton.width, helpButton.room))
+        // How much of a line of the Cyrillic pane's text the corner would leave free.
+        readonly property real textBeside: page.width - 16 - helpButton.width
+                                           - (page.width - 20 - page.paneWidth
+                                              + cyrillicField.horizontalPadding)
+        readonly property bool narrow: helpButton.textBeside < helpButton.width
+        // The app bar's width right of the menu button, less the button's margin.
+        readonly property real barRoom: page.width - 16 - menuButton.width
+        readonly property real size: Math.max(0, Math.min(
+            helpButton.width, helpButton.room,
+            helpButton.narrow ? helpButton.barRoom : helpButton.width))
         // Where its lower edge would be: 16 up from the body's, and a notice pushes it up.
-        readonly property real wantedBottom: body.height - 16 - noticeHost.raisedHeight
+        readonly property real wantedBottom: helpButton.narrow
+                                             ? -page.header.height
+                                             : body.height - 16 - noticeHost.raisedHeight
         readonly property real lowerEdge: Math.min(
             body.height, Math.max(helpButton.wantedBottom, helpButton.size - page.header.height))
         readonly property bool inAppBar: helpButton.lowerEdge - helpButton.size < 0

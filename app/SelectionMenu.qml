@@ -16,6 +16,13 @@ Menu {
     required property TextFieldBinding textBinding
     required property LongTextLayout longTextLayout
     property bool editable: true
+    // Asked as the menu opens, not followed: the clipboard's owner, another program, may take
+    // up to about a second to answer.
+    property bool clipboardHasText: false
+
+    // Never wider than the window, so that it opens whole at the pointer in a narrow one.
+    width: Math.min(implicitWidth, Overlay.overlay ? Overlay.overlay.width : implicitWidth)
+    onAboutToShow: menu.clipboardHasText = menu.editable && menu.longTextLayout.canPaste()
 
     // Material 3 (Qt 6.5 on) lifts a menu less: it keeps its shadow.
     Material.elevation: 8
@@ -37,7 +44,7 @@ Menu {
         id: pasteItem
         objectName: "pasteItem"
         text: "Paste"
-        enabled: menu.editor.canPaste
+        enabled: menu.clipboardHasText
         onTriggered: menu.longTextLayout.paste()
     }
     MenuItem {

@@ -17,8 +17,16 @@ namespace zorvala {
 // is reported on the diagnostic output (by registerUrlOpener) and the window opens without it.
 // `programName` is the only command-line argument the toolkit sees: the others have no
 // effect. Without a display to open the window on, writes one line to the diagnostic output
-// and ends the process with status 1.
+// and ends the process with status 1; where no OpenGL context can be made, writes one line
+// and draws the window in software. When the display server goes away, ends the process at
+// once with the toolkit's status and message.
 int runApplication(const char *programName, const UrlOpenerRegistry &openers);
+
+// Before the application object exists: what the process needs whatever window it shows.
+// A diagnostic output whose reader has gone does not end the process; the toolkit and the GL
+// driver keep no shader cache on disk; under a limit on the address space, malloc reserves
+// little of it.
+void prepareProcess();
 
 // Before the QML engine exists: the controls style, the names the desktop knows the
 // application by (its window class and desktop file), its display name and locale, so the

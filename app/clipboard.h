@@ -3,12 +3,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Writing plain text to the system clipboard, behind a small interface whose completion
-// arrives later, so the screen never waits for the platform and tests can stand in for it.
+// arrives later, so the screen never waits for the platform and tests can stand in for it;
+// and reading it without waiting long on another program that owns it and does not answer.
 #pragma once
 
+#include <QClipboard>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+
+QT_BEGIN_NAMESPACE
+class QObject;
+QT_END_NAMESPACE
 
 namespace zorvala {
 
@@ -40,5 +47,27 @@ class SystemClipboard : public Clipboard {
 public:
     void setText(const QString &text, Completion done) override;
 };
+
+// How long the window waits for another program's answer about what its clipboard holds.
+inline constexpr std::chrono::milliseconds clipboardOwnerPatience{800};
+
+// Whether the clipboard's (or, for QClipboard::Selection, the selection's) owner answers: true
+// when this program or nobody owns it, when the platform is not X11, and when the other
+// program that owns it answers a request for its formats within clipboardOwnerPatience; false
+// when it does not (stopped, hung, or gone without giving the clipboard up). Waits at most that
+// long. The toolkit's X11 clipboard waits five seconds for every request to the owner, and
+// reading one text asks it several times: ask this first, and read nothing if it is false.
+[[nodiscard]] bool clipboardOwnerAnswers(QClipboard::Mode mode);
+
+// The plain text a paste from `mode` inserts, read from the owner once: null when there is none
+// or the owner does not answer (clipboardOwnerAnswers()).
+[[nodiscard]] QString clipboardTextToPaste(QClipboard::Mode mode);
+
+// Stops a TextEdit from asking the clipboard what it holds every time another program takes
+// it: the toolkit's editor reads the formats on every change to update `canPaste`, and an
+// owner that does not answer holds the window for five seconds per editor each time. The
+// editor's `canPaste` then no longer follows the clipboard; ask clipboardOwnerAnswers() and the
+// clipboard when it matters.
+void stopFollowingClipboardChanges(QObject *textEdit);
 
 } // namespace zorvala

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <utility>
 
+#include "clipboard.h"
 #include "liveconversion.h"
 
 namespace zorvala {
@@ -64,8 +65,10 @@ void LongTextLayout::setEditor(QQuickItem *editor)
     if (m_editor)
         m_editor->removeEventFilter(this);
     m_editor = editor;
-    if (m_editor)
+    if (m_editor) {
         m_editor->installEventFilter(this);
+        stopFollowingClipboardChanges(m_editor);
+    }
     attach();
     emit editorChanged();
 }
@@ -312,29 +315,51 @@ bool LongTextLayout::admits(const QString &inserted)
     return false;
 }
 
+bool LongTextLayout::editable() const
+{
+    return m_editor && !m_editor->property("readOnly").toBool();
+}
+
+bool LongTextLayout::canPaste() const
+{
+    if (!editable() || !clipboardOwnerAnswers(QClipboard::Clipboard))
+        return false;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
 void LongTextLayout::paste()
 {
-    if (!m_editor)
+    if (!editable())
         return;
-    if (admits(QGuiApplication::clipboard()->text()))
-        QMetaObject::invokeMethod(m_editor, "paste");
+    const QString text = clipboardTextToPaste(QClipboard::Clipboard);
+    if (text.isNull() || !admits(text))
+        return;
+    // In place of the selection, as one edit, as the editor's own paste inserts plain text; but
+    // from the text read once, where the editor's paste would ask the clipboard's owner again.
+    // An input method's commit is exactly such an edit to the editor, with every signal of one.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(m_editor, &commit);
 }
 
 bool LongTextLayout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_editor || !m_notices)
+    if (watched != m_editor || !editable())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)
-            && !admits(QGuiApplication::clipboard()->text()))
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            paste();
             return true;
+        }
         break;
     case QEvent::MouseButtonPress:
         // The middle button pastes the primary selection, where the system has one.
         m_refusedPress = static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
             && QGuiApplication::clipboard()->supportsSelection()
-            && !admits(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            && (!clipboardOwnerAnswers(QClipboard::Selection)
+                || !admits(QGuiApplication::clipboard()->text(QClipboard::Selection)));
         if (m_refusedPress)
             return true;
         break;

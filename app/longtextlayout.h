@@ -74,9 +74,15 @@ public:
     // Whether `text`, and its conversion beside it, fit under heightLimit at the current width.
     [[nodiscard]] bool fits(QStringView text) const;
 
-    // Pastes the clipboard as the editor's own paste does, unless the text would then be too
-    // tall: then nothing changes and the notice shows. The selection menu's paste comes here.
+    // Pastes the clipboard into an editable editor as the editor's own paste does, unless the
+    // text would then be too tall (then nothing changes and the notice shows) or the program
+    // that owns the clipboard does not answer (then nothing changes, within about a second).
+    // Ctrl+V (every key of QKeySequence::Paste) and the selection menu's paste come here.
     Q_INVOKABLE void paste();
+    // Whether the editor is editable and the clipboard holds text to paste; false, within about
+    // a second, when the clipboard's owner does not answer. For the selection menu as it opens:
+    // the editor's own `canPaste` does not follow the clipboard (stopFollowingClipboardChanges).
+    Q_INVOKABLE bool canPaste() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,6 +102,7 @@ private slots:
     void onSelectionChanged();
 
 private:
+    bool editable() const;
     void attach();
     void onContentsChange();
     void onDocumentSizeChanged();

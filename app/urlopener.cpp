@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "drivercaches.h"
+
 namespace zorvala {
 namespace {
 
@@ -110,6 +112,7 @@ void XdgOpenUrlOpener::open(const QString &address, const LaunchOptions &, Answe
     // with it; the process also goes once it has answered.
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProcessEnvironment(environmentForChildren());
     QObject::connect(process, &QProcess::finished, process,
         [process, answer](int exitCode, QProcess::ExitStatus status) {
             if (status == QProcess::CrashExit)

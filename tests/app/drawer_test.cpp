@@ -172,6 +172,53 @@ private slots:
         QVERIFY(!isNear(pixelAt(shown, inRightPane), pixelAt(before, inRightPane), 20));
     }
 
+    // However short the window, the three buttons show whole, one under the other inside it,
+    // and a click at the centre of each presses it: smaller buttons where the regular column
+    // does not fit.
+    void aShortWindowKeepsEveryButtonWholeAndUnderThePointer_data()
+    {
+        QTest::addColumn<QSize>("size");
+        // The least size each button keeps.
+        QTest::addColumn<qreal>("buttonSize");
+        QTest::newRow("600 x 228, the regular column") << QSize(600, 228) << 56.0;
+        QTest::newRow("600 x 200, regular buttons") << QSize(600, 200) << 56.0;
+        QTest::newRow("300 x 110") << QSize(300, 110) << 30.0;
+        QTest::newRow("640 x 60") << QSize(640, 60) << 15.0;
+        QTest::newRow("300 x 30") << QSize(300, 30) << 6.0;
+    }
+    void aShortWindowKeepsEveryButtonWholeAndUnderThePointer()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, buttonSize);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        FakeClipboard clipboard;
+        app.state()->setClipboard(clipboard);
+        app.resize(size.width(), size.height());
+        QTRY_COMPARE(app.window()->height(), size.height());
+        const QRectF window(QPointF(0, 0), app.window()->size());
+        QRectF above;
+        for (const char *name : {"eraseButton", "shareButton", "copyButton"}) {
+            QMetaObject::invokeMethod(app.drawer(), "open");
+            QVERIFY(AppWindow::waitForPopup(app.drawer(), true));
+            zorvala::testing::settle(app.window());
+            QQuickItem *button = app.item(name);
+            const QRectF rect = sceneRect(button);
+            QCOMPARE(rect.width(), rect.height());
+            QVERIFY2(rect.width() >= buttonSize, qPrintable(QString::number(rect.width())));
+            QVERIFY2(window.contains(rect), name);
+            QVERIFY2(above.isNull() || rect.top() > above.bottom(), name);
+            above = rect;
+            QSignalSpy clicked(button, SIGNAL(clicked()));
+            QTest::mouseClick(
+                app.window(), Qt::LeftButton, Qt::NoModifier, rect.center().toPoint());
+            QVERIFY2(clicked.count() == 1, name);
+            QMetaObject::invokeMethod(app.drawer(), "close");
+            QVERIFY(AppWindow::waitForPopup(app.drawer(), false));
+        }
+        QCOMPARE(clipboard.texts(), QStringList{QString()});
+    }
+
     void aSwipeFromTheLeftEdgeOpensTheDrawer()
     {
         AppWindow app;

@@ -415,6 +415,40 @@ private slots:
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(result.readAll()), address());
     }
+
+    // The program turns the GL driver's shader caches off for itself only: xdg-open, and the
+    // browser it starts, get the driver settings the program was started with (ctest starts
+    // this one with MESA_SHADER_CACHE_DISABLE=false and without __GL_SHADER_DISK_CACHE).
+    void xdgOpenGetsTheDriverSettingsTheProgramWasStartedWith()
+    {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString recorded = directory.filePath(QStringLiteral("settings"));
+        QFile script(directory.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s %s' \"${MESA_SHADER_CACHE_DISABLE-unset}\" "
+                           "\"${__GL_SHADER_DISK_CACHE-unset}\" > '%1.part' && mv "
+                           "'%1.part' '%1'\n")
+                .arg(recorded)
+                .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(directory.path()) + ':' + path);
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+        // The program's own setting, made before its application object.
+        QCOMPARE(qgetenv("MESA_SHADER_CACHE_DISABLE"), QByteArray("true"));
+
+        AppWindow app;
+        QVERIFY(app.isReady());
+        InstalledOpener<XdgOpenUrlOpener> opener;
+        app.click(link(app));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 20000);
+        QFile result(recorded);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll()), QStringLiteral("false unset"));
+    }
 };
 
 ZORVALA_WINDOW_TEST(FooterWindowTest);

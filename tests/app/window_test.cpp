@@ -464,6 +464,71 @@ private slots:
             verifyPanes(app);
     }
 
+    // In a window too narrow for the help button beside the panes' text, the button leaves the
+    // body's corner for the app bar's free end, off the panes, the menu button and the footer,
+    // and stays whole inside the window.
+    void aNarrowWindowKeepsTheHelpButtonOffThePanesText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        const QSize sizes[]
+            = {{120, 130}, {120, 700}, {200, 700}, {250, 400}, {280, 300}, {100, 300}, {80, 200}};
+        for (const QSize size : sizes)
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void aNarrowWindowKeepsTheHelpButtonOffThePanesText()
+    {
+        QFETCH(QSize, size);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.resize(size.width(), size.height());
+        QTRY_COMPARE(app.window()->width(), size.width());
+        zorvala::testing::settle(app.window());
+        QQuickItem *help = app.item("helpButton");
+        const QRectF helpDrawn = drawnRect(help);
+        QVERIFY(!helpDrawn.isEmpty());
+        QCOMPARE(helpDrawn, sceneRect(help));
+        for (QQuickItem *pane : {app.latinField(), app.cyrillicField()}) {
+            const QRectF box = sceneRect(pane);
+            QVERIFY2(!overlaps(helpDrawn, box),
+                qPrintable(describe(helpDrawn) + QStringLiteral(" over ") + describe(box)));
+        }
+        QVERIFY(!overlaps(helpDrawn, drawnRect(app.item("menuButton"))));
+        auto *footer = app.homePage()->findChild<QQuickItem *>(QStringLiteral("bottomBar"));
+        QVERIFY(!overlaps(helpDrawn, drawnRect(footer)));
+        // It still opens the sheet.
+        app.click(help);
+        QVERIFY(AppWindow::waitForPopup(app.helpSheet(), true));
+    }
+
+    // The selection menu opens at the pointer in a window of any width, inside the window.
+    void theSelectionMenuOpensAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {1000, 300, 140, 139, 120, 80, 60})
+            QTest::newRow(qPrintable(QString::number(width))) << width;
+    }
+    void theSelectionMenuOpensAtAnyWidth()
+    {
+        QFETCH(int, width);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.resize(width, 400);
+        QTRY_COMPARE(app.window()->width(), width);
+        zorvala::testing::settle(app.window());
+        QQuickItem *area = app.latinArea();
+        app.clickAt(area, QPointF(std::min(area->width(), 10.0) / 2, 25), Qt::RightButton);
+        QObject *menu = app.latinField()->property("menu").value<QObject *>();
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *menuItem = menu->property("contentItem").value<QQuickItem *>();
+        QVERIFY(menuItem);
+        const QRectF shown = sceneRect(menuItem->parentItem() ? menuItem->parentItem() : menuItem);
+        QVERIFY2(QRectF(QPointF(0, 0), app.window()->size()).contains(shown),
+            qPrintable(describe(shown)));
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+
     void aTallTextScrollsInsideItsPane()
     {
         AppWindow app;

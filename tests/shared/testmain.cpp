@@ -45,11 +45,13 @@ bool registerTest(std::function<std::unique_ptr<QObject>()> make, TestSetting se
 int main(int argc, char *argv[])
 {
     using namespace zorvala::testing;
-    QGuiApplication app(argc, argv);
     const std::vector<RegisteredTest> &tests = registeredTests();
-    if (std::any_of(tests.begin(), tests.end(), [](const RegisteredTest &test) {
-            return test.setting == TestSetting::AsTheApplication;
-        }))
+    const bool asTheApplication = std::any_of(tests.begin(), tests.end(),
+        [](const RegisteredTest &test) { return test.setting == TestSetting::AsTheApplication; });
+    if (asTheApplication)
+        zorvala::prepareProcess();
+    QGuiApplication app(argc, argv);
+    if (asTheApplication)
         zorvala::prepareApplication();
     int failures = 0;
     for (const RegisteredTest &test : tests) {

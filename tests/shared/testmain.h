@@ -17,8 +17,9 @@ namespace zorvala::testing {
 enum class TestSetting {
     // A QGuiApplication, as Qt Test gives one.
     Plain,
-    // The application set up as the executable sets it up (style, names, locale) before the
-    // first test, for tests that load the real window.
+    // The process and the application set up as the executable sets them up (no shader
+    // caches on disk; style, names, locale) before the first test, for tests that load the
+    // real window.
     AsTheApplication,
 };
 
