@@ -33,7 +33,9 @@ Item {
         x: caret.lit ? 0 : -caret.width
         width: caret.width
         height: caret.height
-        color: caret.editor.Material.accentColor
+        // The accent reaches the caret from the window as it reaches the field, which sets
+        // none of its own; read here, it is also what qmllint sees the Material import used by.
+        color: Material.accentColor
     }
 
     Connections {
