@@ -391,29 +391,9 @@ private slots:
     // script first on PATH that writes down the address it is given.
     void aClickReachesXdgOpenWithTheAddress()
     {
-        QTemporaryDir directory;
-        QVERIFY(directory.isValid());
-        const QString recorded = directory.filePath(QStringLiteral("address"));
-        QFile script(directory.filePath(QStringLiteral("xdg-open")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(
-            QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
-                .arg(recorded)
-                .toUtf8());
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(directory.path()) + ':' + path);
-        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
-
-        AppWindow app;
-        QVERIFY(app.isReady());
-        InstalledOpener<XdgOpenUrlOpener> opener;
-        app.click(link(app));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 20000);
-        QFile result(recorded);
-        QVERIFY(result.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(result.readAll()), address());
+        QString recorded;
+        clickWithXdgOpenRecording(QStringLiteral("\"$1\""), recorded);
+        QCOMPARE(recorded, address());
     }
 
     // The program turns the GL driver's shader caches off for itself only: xdg-open, and the
@@ -421,33 +401,43 @@ private slots:
     // this one with MESA_SHADER_CACHE_DISABLE=false and without __GL_SHADER_DISK_CACHE).
     void xdgOpenGetsTheDriverSettingsTheProgramWasStartedWith()
     {
+        // The program's own setting, made before its application object.
+        QCOMPARE(qgetenv("MESA_SHADER_CACHE_DISABLE"), QByteArray("true"));
+        QString recorded;
+        clickWithXdgOpenRecording(
+            QStringLiteral(
+                "\"${MESA_SHADER_CACHE_DISABLE-unset} ${__GL_SHADER_DISK_CACHE-unset}\""),
+            recorded);
+        QCOMPARE(recorded, QStringLiteral("false unset"));
+    }
+
+private:
+    // Clicks the link of a window whose opener is the real xdg-open one, with an xdg-open first
+    // on PATH that writes down what the shell word `what` says in its environment.
+    static void clickWithXdgOpenRecording(const QString &what, QString &recorded)
+    {
         QTemporaryDir directory;
         QVERIFY(directory.isValid());
-        const QString recorded = directory.filePath(QStringLiteral("settings"));
+        const QString file = directory.filePath(QStringLiteral("recorded"));
         QFile script(directory.filePath(QStringLiteral("xdg-open")));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(
-            QStringLiteral("#!/bin/sh\nprintf '%s %s' \"${MESA_SHADER_CACHE_DISABLE-unset}\" "
-                           "\"${__GL_SHADER_DISK_CACHE-unset}\" > '%1.part' && mv "
-                           "'%1.part' '%1'\n")
-                .arg(recorded)
-                .toUtf8());
+        const QString text
+            = QStringLiteral("#!/bin/sh\nprintf '%s' %1 > '%2.part' && mv '%2.part' '%2'\n");
+        script.write(text.arg(what, file).toUtf8());
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(directory.path()) + ':' + path);
         const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
-        // The program's own setting, made before its application object.
-        QCOMPARE(qgetenv("MESA_SHADER_CACHE_DISABLE"), QByteArray("true"));
 
         AppWindow app;
         QVERIFY(app.isReady());
         InstalledOpener<XdgOpenUrlOpener> opener;
         app.click(link(app));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recorded), 20000);
-        QFile result(recorded);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 20000);
+        QFile result(file);
         QVERIFY(result.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(result.readAll()), QStringLiteral("false unset"));
+        recorded = QString::fromUtf8(result.readAll());
     }
 };
 
