@@ -450,11 +450,12 @@ void measureLazy(const QString &name, const QString &prosePath, qreal width, Fig
         layout.setTextOption(option);
         layout.beginLayout();
         qreal y = 0;
-        for (QTextLine line = layout.createLine(); line.isValid() && y < screenHeight;
-             line = layout.createLine()) {
+        QTextLine line = layout.createLine();
+        while (line.isValid() && y < screenHeight) {
             line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
             y += line.height();
+            line = layout.createLine();
         }
         layout.endLayout();
         record(out, "piece_ms", watch.wallMs());
