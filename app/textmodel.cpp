@@ -124,7 +124,7 @@ void TextModel::setValue(TextValue value)
     std::swap(value, m_value);
     if (textChanged)
         ++m_textRevision;
-    notify(&value.text, nullptr);
+    notify(&value.text, nullptr, nullptr);
 }
 
 void TextModel::setText(const QString &text)
@@ -138,7 +138,7 @@ void TextModel::setSelection(TextSelection selection, TextRange composing)
         return;
     m_value.selection = selection;
     m_value.composing = composing;
-    notify(nullptr, nullptr);
+    notify(nullptr, nullptr, nullptr);
 }
 
 void TextModel::replace(qsizetype position, qsizetype removed, QStringView inserted,
@@ -159,11 +159,13 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
         newSize - difference.suffix - difference.prefix};
     const QString units = ReplacedText(m_value.text, from, count, inserted)
                               .slice(edit.position, edit.position + edit.inserted);
+    // A copy of the removed units only: as much as the edit changes, whatever the text's size.
+    const QString removedUnits = m_value.text.sliced(edit.position, edit.removed);
     m_value.text.replace(edit.position, edit.removed, units);
     m_value.selection = selection;
     m_value.composing = composing;
     ++m_textRevision;
-    notify(nullptr, &edit);
+    notify(nullptr, &edit, &removedUnits);
 }
 
 void TextModel::addListener(Listener listener)
@@ -171,16 +173,18 @@ void TextModel::addListener(Listener listener)
     m_listeners.push_back(std::move(listener));
 }
 
-void TextModel::notify(const QString *previousText, const TextEdit *edit)
+void TextModel::notify(const QString *previousText, const TextEdit *edit, const QString *removedText)
 {
     const QString *outerText = std::exchange(m_previousText, previousText);
     const TextEdit *outerEdit = std::exchange(m_edit, edit);
+    const QString *outerRemoved = std::exchange(m_removedText, removedText);
     // A listener may add listeners; index rather than iterate so the vector may grow.
     for (std::size_t i = 0; i < m_listeners.size(); ++i)
         m_listeners[i]();
     emit changed();
     m_previousText = outerText;
     m_edit = outerEdit;
+    m_removedText = outerRemoved;
 }
 
 } // namespace zorvala
