@@ -173,7 +173,8 @@ void TextModel::addListener(Listener listener)
     m_listeners.push_back(std::move(listener));
 }
 
-void TextModel::notify(const QString *previousText, const TextEdit *edit, const QString *removedText)
+void TextModel::notify(
+    const QString *previousText, const TextEdit *edit, const QString *removedText)
 {
     const QString *outerText = std::exchange(m_previousText, previousText);
     const TextEdit *outerEdit = std::exchange(m_edit, edit);

@@ -6,10 +6,11 @@
 
 #include <QFontMetricsF>
 #include <QQuickWindow>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <tuple>
 
 #include "textmodel.h"
 #include "textview.h"
@@ -20,6 +21,9 @@ namespace {
 // How far from the offset a search for a character, a word or a sentence reads in a paragraph
 // longer than that: past it, a word or a sentence is cut where the reading stops.
 constexpr int boundaryReach = 16384;
+// The most units a character box reads: a grapheme longer than that (a letter with dozens of
+// combining marks) is boxed in parts.
+constexpr int graphemeReach = 32;
 
 // The attached object of QML's `Accessible` (the toolkit's QQuickAccessibleAttached, a child
 // of the item it is attached to), if the item has one.
@@ -78,69 +82,36 @@ private:
 };
 
 // Sends a view's text, caret and selection events to assistive technology while one listens:
-// the units an edit inserted or removed (from the model, during its change), the caret where
-// the toolkit's `Accessible` does not already report it, and the selection.
+// the units an edit inserted or removed (read from the model while it reports the change), the
+// caret where the toolkit's `Accessible` does not already report it, and the selection.
 class TextViewEvents : public QObject {
 public:
     explicit TextViewEvents(TextView *view)
         : QObject(view)
         , m_view(view)
     {
-        connect(view, &TextView::modelChanged, this, &TextViewEvents::followModel);
+        connect(view, &TextView::textEdited, this, &TextViewEvents::edited);
         connect(view, &TextView::selectionChanged, this, &TextViewEvents::selectionChanged);
         connect(view, &TextView::cursorPositionChanged, this, &TextViewEvents::caretMoved);
         connect(view, &TextView::readOnlyChanged, this, &TextViewEvents::readOnlyChanged);
-        followModel();
     }
 
 private:
-    struct Followed {
-        QPointer<TextModel> model;
-        quint64 textRevision;
-    };
-
-    void followModel()
+    // The view reports an edit while its model reports the change, so that the model still
+    // holds what the edit removed.
+    void edited(int position, int removed, int inserted)
     {
-        TextModel *model = m_view->model();
-        if (!model)
+        const TextModel *model = m_view->model();
+        if (!model || !QAccessible::isActive())
             return;
-        for (Followed &followed : m_followed) {
-            if (followed.model == model) {
-                followed.textRevision = model->textRevision();
-                return;
-            }
+        QString removedUnits;
+        if (removed > 0) {
+            if (model->edit() && model->removedText())
+                removedUnits = *model->removedText();
+            else if (const QString *previous = model->previousText())
+                removedUnits = previous->mid(position, removed);
         }
-        std::erase_if(m_followed, [](const Followed &followed) { return !followed.model; });
-        m_followed.push_back({model, model->textRevision()});
-        // The model's listeners stay as long as the model: this one does nothing once the
-        // view has gone or shows another model.
-        model->addListener([self = QPointer<TextViewEvents>(this), model] {
-            if (self)
-                self->modelChanged(*model);
-        });
-    }
-
-    void modelChanged(const TextModel &model)
-    {
-        auto followed = std::find_if(m_followed.begin(), m_followed.end(),
-            [&](const Followed &entry) { return entry.model == &model; });
-        if (followed == m_followed.end() || followed->textRevision == model.textRevision())
-            return;
-        followed->textRevision = model.textRevision();
-        if (m_view->model() != &model || !QAccessible::isActive())
-            return;
-        const QString &text = model.text();
-        if (const TextEdit *edit = model.edit()) {
-            const QString *removed = model.removedText();
-            textChanged(int(edit->position), removed ? *removed : QString(),
-                text.mid(edit->position, edit->inserted));
-        } else if (const QString *previous = model.previousText()) {
-            const TextDifference difference = differenceOf(*previous, text);
-            const qsizetype kept = difference.prefix + difference.suffix;
-            textChanged(int(difference.prefix),
-                previous->mid(difference.prefix, previous->size() - kept),
-                text.mid(difference.prefix, text.size() - kept));
-        }
+        textChanged(position, removedUnits, model->text().mid(position, inserted));
     }
 
     void textChanged(int position, const QString &removed, const QString &inserted)
@@ -192,7 +163,6 @@ private:
     }
 
     TextView *m_view;
-    std::vector<Followed> m_followed;
     bool m_selected = false;
 };
 
@@ -399,16 +369,17 @@ int TextViewAccessible::characterCount() const
     return view()->length();
 }
 
-// The paragraphs around `offset` that a boundary search reads: the one that holds the unit
-// before it (where the item before begins), to the one after the paragraph that holds it
-// (where the item after ends), with the newlines between them, and no further than
-// boundaryReach on either side.
-TextViewAccessible::Window TextViewAccessible::windowAround(int offset) const
+// The paragraphs around `offset` that a boundary search reads: from the one that holds the
+// unit `reach` units before it (at least the one before the offset, where the item before
+// begins) to the one after the paragraph that holds the unit `reach` units after it (where the
+// item after ends), with the newlines between them, and no further than boundaryReach on
+// either side.
+TextViewAccessible::Window TextViewAccessible::windowAround(int offset, int reach) const
 {
     TextView *item = view();
     const int length = item->length();
-    int start = item->paragraphBounds(std::max(offset - 1, 0)).first;
-    int end = item->paragraphBounds(std::min(offset, length)).second;
+    int start = item->paragraphBounds(std::max(offset - 1 - reach, 0)).first;
+    int end = item->paragraphBounds(std::min(offset + reach, length)).second;
     if (end < length)
         end = item->paragraphBounds(end + 1).second;
     end = std::min(end + 1, length);
@@ -416,6 +387,50 @@ TextViewAccessible::Window TextViewAccessible::windowAround(int offset) const
     end = std::min(end, offset + boundaryReach);
     return {start, item->textRange(start, end)};
 }
+
+namespace {
+
+// The item of `text` at `offset`: from the last boundary at or before it that starts or ends an
+// item (or the start) to the next one that does (or the end). What the toolkit's search over a
+// whole text finds (QAccessibleTextInterface::textAtOffset), which never returns where no such
+// boundary lies before the offset.
+std::pair<int, int> itemAt(const QString &text, int offset, QTextBoundaryFinder::BoundaryType type)
+{
+    const auto itemEdge = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(offset);
+    while (finder.position() > 0 && !(finder.boundaryReasons() & itemEdge))
+        finder.toPreviousBoundary();
+    const int start = std::max(int(finder.position()), 0);
+    qsizetype next = -1;
+    do
+        next = finder.toNextBoundary();
+    while (next >= 0 && next < text.size() && !(finder.boundaryReasons() & itemEdge));
+    return {start, next < 0 ? int(text.size()) : int(next)};
+}
+
+// Whether a boundary that starts or ends an item lies at `position` of `text`.
+bool isItemEdge(const QString &text, int position, QTextBoundaryFinder::BoundaryType type)
+{
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(position);
+    return finder.boundaryReasons()
+        & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
+}
+
+QTextBoundaryFinder::BoundaryType finderType(QAccessible::TextBoundaryType boundaryType)
+{
+    switch (boundaryType) {
+    case QAccessible::WordBoundary:
+        return QTextBoundaryFinder::Word;
+    case QAccessible::SentenceBoundary:
+        return QTextBoundaryFinder::Sentence;
+    default:
+        return QTextBoundaryFinder::Grapheme;
+    }
+}
+
+} // namespace
 
 QString TextViewAccessible::boundedText(int offset, QAccessible::TextBoundaryType boundaryType,
     Side side, int *startOffset, int *endOffset) const
@@ -440,28 +455,43 @@ QString TextViewAccessible::boundedText(int offset, QAccessible::TextBoundaryTyp
     default:
         break;
     }
-    const Window window = windowAround(offset);
-    const TextPiece piece(window.text);
-    const int local = offset - window.start;
-    int start = -1;
-    int end = -1;
-    QString found;
-    switch (side) {
-    case Side::Before:
-        found = piece.QAccessibleTextInterface::textBeforeOffset(local, boundaryType, &start, &end);
-        break;
-    case Side::At:
-        found = piece.QAccessibleTextInterface::textAtOffset(local, boundaryType, &start, &end);
-        break;
-    case Side::After:
-        found = piece.QAccessibleTextInterface::textAfterOffset(local, boundaryType, &start, &end);
-        break;
-    }
-    if (start < 0 || end < 0)
+    // Nothing starts at the end of the text.
+    if (side == Side::At && offset == length)
         return {};
-    *startOffset = window.start + start;
-    *endOffset = window.start + end;
-    return found;
+    // The search reads the paragraphs around the offset, and reads further while what it
+    // found runs into the edge of what it read, or it found nothing before or after: past a
+    // blank paragraph, or one of symbols only, up to boundaryReach away.
+    const QTextBoundaryFinder::BoundaryType type = finderType(boundaryType);
+    for (int reach = 0;; reach = std::max(64, reach * 4)) {
+        const Window window = windowAround(offset, reach);
+        const int windowEnd = window.start + int(window.text.size());
+        const int local = offset - window.start;
+        int start = -1;
+        int end = -1;
+        if (side == Side::At) {
+            std::tie(start, end) = itemAt(window.text, local, type);
+        } else {
+            const TextPiece piece(window.text);
+            if (side == Side::Before)
+                piece.QAccessibleTextInterface::textBeforeOffset(local, boundaryType, &start, &end);
+            else
+                piece.QAccessibleTextInterface::textAfterOffset(local, boundaryType, &start, &end);
+        }
+        const bool found = start >= 0 && end >= 0;
+        const bool cut = found
+            && ((window.start > 0 && start == 0 && !isItemEdge(window.text, 0, type))
+                || (windowEnd < length && end == int(window.text.size())
+                    && !isItemEdge(window.text, end, type)));
+        const bool readAll = window.start <= std::max(0, offset - boundaryReach)
+            && windowEnd >= std::min(length, offset + boundaryReach);
+        if ((found && !cut) || readAll) {
+            if (!found)
+                return {};
+            *startOffset = window.start + start;
+            *endOffset = window.start + end;
+            return window.text.mid(start, end - start);
+        }
+    }
 }
 
 // Lines as the view lays them out (a wrapped paragraph has several), without the newline
@@ -507,20 +537,20 @@ QString TextViewAccessible::paragraphText(
     return item->textRange(start, end);
 }
 
-QString TextViewAccessible::textBeforeOffset(int offset,
-    QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+QString TextViewAccessible::textBeforeOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
     return boundedText(offset, boundaryType, Side::Before, startOffset, endOffset);
 }
 
-QString TextViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-    int *startOffset, int *endOffset) const
+QString TextViewAccessible::textAtOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
     return boundedText(offset, boundaryType, Side::At, startOffset, endOffset);
 }
 
-QString TextViewAccessible::textAfterOffset(int offset,
-    QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+QString TextViewAccessible::textAfterOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
     return boundedText(offset, boundaryType, Side::After, startOffset, endOffset);
 }
@@ -537,8 +567,11 @@ QRect TextViewAccessible::characterRect(int offset) const
     const QRectF here = item->positionToRectangle(offset);
     QRectF box(here.x(), here.y(), 0, here.height());
     if (offset < length) {
-        const QString units = item->textRange(offset, offset + 2);
-        const int next = offset + (units.size() == 2 && units[0].isHighSurrogate() ? 2 : 1);
+        // The character is the grapheme that starts here (with its combining marks), or the
+        // rest of the one the offset falls in.
+        const QString units = item->textRange(offset, offset + graphemeReach);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, units);
+        const int next = offset + std::max(int(graphemes.toNextBoundary()), 1);
         const QRectF there = item->positionToRectangle(next);
         if (qFuzzyCompare(there.y() + 1, here.y() + 1)) {
             box.setLeft(std::min(here.x(), there.x()));

@@ -60,8 +60,8 @@ public:
         int *startOffset, int *endOffset) const override;
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
         int *startOffset, int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-        int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+        int *endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
@@ -86,7 +86,7 @@ private:
     bool isReadOnly() const;
     // The text around `offset` that a boundary search needs (see textviewaccessible.cpp).
     struct Window;
-    Window windowAround(int offset) const;
+    Window windowAround(int offset, int reach) const;
     enum class Side { Before, At, After };
     QString lineText(int offset, Side side, int *startOffset, int *endOffset) const;
     QString paragraphText(int offset, Side side, int *startOffset, int *endOffset) const;

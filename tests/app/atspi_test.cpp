@@ -2,9 +2,14 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window's buttons pressed the way switch access and voice control press them: through
-// AT-SPI, by another process (atspi_press.py, with pyatspi's doAction on "Press"), on the
-// accessibility bus of the test's own D-Bus session. Each press must do what a click does.
+// The window's buttons pressed the way switch access and voice control press them, and the
+// panes read the way a screen reader reads them: through AT-SPI, by another process
+// (atspi_press.py, with pyatspi's doAction on "Press"; atspi_text.py, with pyatspi's events and
+// Text interface), on the accessibility bus of the test's own D-Bus session. Each press must do
+// what a click does; typing must reach the reader as it types.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
 #include <QTest>
@@ -33,7 +38,7 @@ QString pressThroughAtSpi(const QString &name)
     QProcess helper;
     helper.setProcessChannelMode(QProcess::MergedChannels);
     helper.start(QStringLiteral(ZORVALA_ATSPI_PYTHON),
-        {QStringLiteral(ZORVALA_ATSPI_PRESS_SCRIPT),
+        {QStringLiteral(ZORVALA_ATSPI_SCRIPTS "/atspi_press.py"),
             QString::number(QCoreApplication::applicationPid()), name});
     if (!helper.waitForStarted())
         return QStringLiteral("the helper did not start");
@@ -42,6 +47,57 @@ QString pressThroughAtSpi(const QString &name)
         return QStringLiteral("the helper did not finish");
     return QString::fromUtf8(helper.readAll()).trimmed();
 }
+
+// A helper process that follows a pane through AT-SPI (atspi_text.py) while this process
+// keeps handling events.
+class PaneReader {
+public:
+    PaneReader(const QString &name, const QString &expected)
+    {
+        m_helper.start(QStringLiteral(ZORVALA_ATSPI_PYTHON),
+            {QStringLiteral(ZORVALA_ATSPI_SCRIPTS "/atspi_text.py"),
+                QString::number(QCoreApplication::applicationPid()), name, expected});
+    }
+    ~PaneReader()
+    {
+        if (m_helper.state() != QProcess::NotRunning) {
+            m_helper.kill();
+            m_helper.waitForFinished();
+        }
+    }
+    PaneReader(const PaneReader &) = delete;
+    PaneReader &operator=(const PaneReader &) = delete;
+
+    // Whether the helper follows the pane's events.
+    bool listens()
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       m_output += m_helper.readAllStandardOutput();
+                       return m_output.contains("listening\n")
+                           || m_helper.state() == QProcess::NotRunning;
+                   },
+                   60000)
+            && m_output.contains("listening\n");
+    }
+    // What it read in the end, once it has seen the expected text in the events (or given up).
+    QJsonObject result()
+    {
+        if (!QTest::qWaitFor([&] { return m_helper.state() == QProcess::NotRunning; }, 60000))
+            return {};
+        m_output += m_helper.readAllStandardOutput();
+        const QByteArray last = m_output.trimmed().split('\n').constLast();
+        return QJsonDocument::fromJson(last).object();
+    }
+    QString output() const
+    {
+        return QString::fromUtf8(m_output) + QString::fromUtf8(m_helper.readAllStandardError());
+    }
+
+private:
+    mutable QProcess m_helper;
+    QByteArray m_output;
+};
 
 } // namespace
 
@@ -110,6 +166,44 @@ private slots:
         if (!copied.isEmpty())
             QTRY_COMPARE(app.state()->notices()->text(), QStringLiteral("Texto Copiado!"));
         QTRY_COMPARE(int(opener->requests.size()), linkRequests);
+    }
+
+    // A screen reader follows a pane while the user types in the Latin one: the text-changed
+    // events tell it the text as it grows, and the Text interface then gives that text and,
+    // in the Latin pane, the caret after it, which the caret events followed.
+    void typingReachesAScreenReader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("followsTheCaret");
+        QTest::newRow("Latin pane") << "Latino"
+                                    << "privet mir" << true;
+        QTest::newRow("Cyrillic pane")
+            << QString::fromUtf8("Cirílico") << QString::fromUtf8("привет мир") << false;
+    }
+    void typingReachesAScreenReader()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QFETCH(bool, followsTheCaret);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        PaneReader reader(name, expected);
+        QVERIFY2(reader.listens(), qPrintable(reader.output()));
+        app.type(QStringLiteral("privet mir"));
+        const QJsonObject read = reader.result();
+        QVERIFY2(!read.isEmpty(), qPrintable(reader.output()));
+        QCOMPARE(read.value(u"name").toString(), name);
+        QCOMPARE(read.value(u"events").toString(), expected);
+        QCOMPARE(read.value(u"text").toString(), expected);
+        QCOMPARE(read.value(u"count").toInt(), int(expected.size()));
+        if (followsTheCaret) {
+            QCOMPARE(read.value(u"caret").toInt(), int(expected.size()));
+            const QVariantList carets = read.value(u"carets").toArray().toVariantList();
+            QVERIFY2(!carets.isEmpty(), qPrintable(reader.output()));
+            QCOMPARE(carets.constLast().toInt(), int(expected.size()));
+        }
     }
 };
 
