@@ -744,8 +744,8 @@ TextView::TextView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
     , d(std::make_unique<Private>(this))
 {
-    setFlags(ItemAcceptsInputMethod | ItemAcceptsDrops | ItemIsFocusScope);
-    setFlag(ItemIsFocusScope, false);
+    setFlag(ItemAcceptsInputMethod);
+    setFlag(ItemAcceptsDrops);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton | Qt::RightButton);
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(true);
