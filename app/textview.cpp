@@ -133,8 +133,6 @@ struct TextView::Private {
     bool needsEstimates = true;
     // The view's own change of its model is under way.
     bool writing = false;
-    // The caret is to be brought into view once the view is next polished.
-    bool revealCaret = false;
     // Where the caret goes on the lines above and below (the x it had when it last moved
     // along its line), or negative for the caret's own x.
     qreal wantedX = -1;
@@ -387,7 +385,7 @@ struct TextView::Private {
         writing = true;
         q->m_model->replace(position, removed, inserted, {caret, caret}, composing());
         writing = false;
-        revealCaret = true;
+        revealCaret();
         q->polish();
         emit q->historyChanged();
     }
@@ -408,7 +406,7 @@ struct TextView::Private {
         q->m_cursor = position;
         if (!extend)
             q->m_anchor = position;
-        revealCaret = true;
+        revealCaret();
         if (moved)
             changedSelection();
     }
@@ -593,10 +591,13 @@ struct TextView::Private {
         layouts.trim();
     }
 
-    void reveal()
+    // Scrolls the caret into view, with its margin, when the view has the keyboard.
+    void revealCaret()
     {
-        if (!q->m_model)
+        if (!q->m_model || !q->hasActiveFocus() || q->width() <= 0)
             return;
+        if (needsEstimates)
+            estimateAll();
         const int paragraph = paragraphs.paragraphAt(q->m_cursor);
         // The lines a screen above and below the caret get their real heights first, so that
         // the caret lands where the picture then draws it.
@@ -892,7 +893,7 @@ void TextView::setModel(TextModel *model)
                 d->restartBlink();
             }
             if (hasActiveFocus())
-                d->revealCaret = true;
+                d->revealCaret();
             polish();
             update();
         });
@@ -1213,7 +1214,7 @@ void TextView::undo()
     d->writing = true;
     m_model->replace(step->position, step->inserted.size(), step->removed, step->before, {});
     d->writing = false;
-    d->revealCaret = true;
+    d->revealCaret();
     polish();
     emit historyChanged();
 }
@@ -1228,7 +1229,7 @@ void TextView::redo()
     d->writing = true;
     m_model->replace(step->position, step->removed.size(), step->inserted, step->after, {});
     d->writing = false;
-    d->revealCaret = true;
+    d->revealCaret();
     polish();
     emit historyChanged();
 }
@@ -1281,8 +1282,6 @@ void TextView::updatePolish()
 {
     if (d->needsEstimates)
         d->estimateAll();
-    if (std::exchange(d->revealCaret, false) && hasActiveFocus())
-        d->reveal();
     d->layOutVisible();
     // Laid out, the text may have become shorter than the view is scrolled.
     const qreal limit = std::max<qreal>(0, contentHeight() - height());
@@ -1618,7 +1617,7 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         emit preeditTextChanged();
     emit cursorPositionChanged();
     emit selectionChanged();
-    d->revealCaret = true;
+    d->revealCaret();
     d->restartBlink();
     polish();
     update();
