@@ -676,6 +676,32 @@ struct TextView::Private {
 
     bool canInsert() const { return q->m_model && !q->m_readOnly; }
 
+    // Draws the visible lines, the selection and the place a drop would go.
+    void paintText(QPainter *painter)
+    {
+        painter->setPen(q->m_color);
+        painter->setFont(q->m_font);
+        const QRectF view(0, 0, q->width(), q->height());
+        painter->setClipRect(view);
+        const qreal from = q->m_contentY - q->m_topPadding;
+        const qreal to = from + q->height();
+        for (int paragraph = heights.paragraphAt(from); paragraph < paragraphs.count();
+             ++paragraph) {
+            const qreal top = heights.top(paragraph);
+            if (top >= to)
+                break;
+            const QTextLayout *layout = std::as_const(layouts).find(paragraph);
+            if (!layout)
+                continue;
+            const QPointF origin(q->m_leftPadding, q->m_topPadding + top - q->m_contentY);
+            layout->draw(painter, origin, selectionFormats(paragraph), view);
+        }
+        if (dropPosition >= 0) {
+            const QRectF drop = caretRect(dropPosition);
+            painter->fillRect(QRectF(drop.x(), drop.y(), 2, drop.height()), q->m_caretColor);
+        }
+    }
+
     // Whether the text may take `inserted` in place of the selection; if not, says so.
     bool admits(qsizetype inserted)
     {
@@ -752,7 +778,9 @@ TextView::TextView(QQuickItem *parent)
     setActiveFocusOnTab(true);
     setCursor(Qt::IBeamCursor);
     setFillColor(Qt::transparent);
-    setOpaquePainting(false);
+    // On an opaque fill the picture is opaque too, and the window draws it without blending.
+    connect(this, &QQuickPaintedItem::fillColorChanged, this,
+        [this] { setOpaquePainting(fillColor().alpha() == 255); });
     setAntialiasing(true);
     m_font.setPixelSize(20);
     d->caret = new TextCaretItem(this);
@@ -1255,27 +1283,7 @@ void TextView::paint(QPainter *painter)
 {
     if (!m_model || d->needsEstimates)
         return;
-    painter->setPen(m_color);
-    painter->setFont(m_font);
-    const QRectF view(0, 0, width(), height());
-    painter->setClipRect(view);
-    const qreal from = m_contentY - m_topPadding;
-    const qreal to = from + height();
-    for (int paragraph = d->heights.paragraphAt(from); paragraph < d->paragraphs.count();
-         ++paragraph) {
-        const qreal top = d->heights.top(paragraph);
-        if (top >= to)
-            break;
-        const QTextLayout *layout = std::as_const(d->layouts).find(paragraph);
-        if (!layout)
-            continue;
-        const QPointF origin(m_leftPadding, m_topPadding + top - m_contentY);
-        layout->draw(painter, origin, d->selectionFormats(paragraph), view);
-    }
-    if (d->dropPosition >= 0) {
-        const QRectF drop = d->caretRect(d->dropPosition);
-        painter->fillRect(QRectF(drop.x(), drop.y(), 2, drop.height()), m_caretColor);
-    }
+    d->paintText(painter);
 }
 
 void TextView::updatePolish()
