@@ -169,12 +169,15 @@ struct TextView::Private {
     }
     qsizetype length() const { return text().size(); }
 
-    QTextOption textOption() const
+    // As the toolkit's document lays out a paragraph: in the direction of its first strong
+    // character, and aligned to the side it starts from.
+    QTextOption textOption(int paragraph) const
     {
+        const bool rightToLeft = isRightToLeft(paragraph);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTextDirection(Qt::LayoutDirectionAuto);
-        option.setAlignment(Qt::AlignLeft);
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         return option;
     }
 
@@ -182,9 +185,14 @@ struct TextView::Private {
 
     void measureFont()
     {
-        const QFontMetricsF metrics(q->m_font);
-        lineHeight = std::max<qreal>(metrics.height(), 1);
-        averageAdvance = std::max<qreal>(metrics.averageCharWidth(), 0.5);
+        // The height of a line as the layout makes it, for the paragraphs not laid out yet.
+        QTextLayout line(QStringLiteral("x"), q->m_font);
+        line.beginLayout();
+        QTextLine only = line.createLine();
+        only.setLineWidth(1000);
+        line.endLayout();
+        lineHeight = std::max<qreal>(only.height(), 1);
+        averageAdvance = std::max<qreal>(QFontMetricsF(q->m_font).averageCharWidth(), 0.5);
     }
 
     qreal estimate(qsizetype units) const
@@ -249,7 +257,7 @@ struct TextView::Private {
         const qsizetype start = paragraphs.start(paragraph);
         auto layout = std::make_unique<QTextLayout>(
             text().sliced(start, paragraphs.length(paragraph)), q->m_font);
-        layout->setTextOption(textOption());
+        layout->setTextOption(textOption(paragraph));
         layout->setCacheEnabled(true);
         if (paragraph == preeditParagraph && !q->m_preedit.isEmpty()) {
             const int at = q->m_cursor - int(start);
@@ -382,12 +390,38 @@ struct TextView::Private {
             return;
         if (!q->m_readOnly)
             history.record(step);
+        // The composing region goes with the caret, where the preedit stands after the edit.
+        const TextRange composingAfter = q->m_preedit.isEmpty()
+            ? TextRange{}
+            : TextRange{caret, caret + int(q->m_preedit.size())};
         writing = true;
-        q->m_model->replace(position, removed, inserted, {caret, caret}, composing());
+        q->m_model->replace(position, removed, inserted, {caret, caret}, composingAfter);
         writing = false;
         revealCaret();
         q->polish();
         emit q->historyChanged();
+    }
+
+    // Ends a composition with its text as it stands, as typed: first the input method's own
+    // commit, and the preedit as it shows if that commits nothing.
+    void commitPreedit(bool askInputMethod)
+    {
+        if (q->m_preedit.isEmpty())
+            return;
+        if (askInputMethod)
+            QGuiApplication::inputMethod()->commit();
+        if (q->m_preedit.isEmpty())
+            return;
+        const QString preedit = std::exchange(q->m_preedit, QString());
+        layouts.remove(preeditParagraph);
+        preeditParagraph = -1;
+        preeditFormats.clear();
+        emit q->preeditTextChanged();
+        if (canInsert())
+            edit(q->m_cursor, 0, preedit, EditStep::Kind::Typing);
+        else
+            writeSelection();
+        QGuiApplication::inputMethod()->reset();
     }
 
     void replaceSelection(const QString &inserted, EditStep::Kind kind)
@@ -451,17 +485,17 @@ struct TextView::Private {
         return int(paragraphs.start(paragraph)) + fromLayout(paragraph, layoutPosition);
     }
 
-    // One character to the left or the right on the screen, as the toolkit's layout moves.
+    // One character to the left or the right, as the toolkit's field moves its caret: on in
+    // the paragraph's own direction (forward for Right in a left-to-right paragraph, back in a
+    // right-to-left one), a whole character with its marks at a time.
     int besideCharacter(int position, bool right)
     {
         const Place place = placeOf(position);
-        const int moved = right ? place.layout->rightCursorPosition(place.offset)
-                                : place.layout->leftCursorPosition(place.offset);
+        const bool forward = right != isRightToLeft(place.paragraph);
+        const int moved = forward ? place.layout->nextCursorPosition(place.offset)
+                                  : place.layout->previousCursorPosition(place.offset);
         if (moved != place.offset)
             return positionIn(place.paragraph, moved);
-        // At the edge of the paragraph: on into the next or the previous one, as its
-        // direction leads.
-        const bool forward = right != isRightToLeft(place.paragraph);
         if (forward && place.paragraph + 1 < paragraphs.count())
             return int(paragraphs.start(place.paragraph + 1));
         if (!forward && place.paragraph > 0)
@@ -1341,11 +1375,8 @@ void TextView::focusInEvent(QFocusEvent *event)
 void TextView::focusOutEvent(QFocusEvent *event)
 {
     QQuickPaintedItem::focusOutEvent(event);
-    if (!m_preedit.isEmpty()) {
-        // The composition ends with the focus, its text given up, as the input method
-        // resets it.
-        QGuiApplication::inputMethod()->commit();
-    }
+    // The composition ends with the focus, its text kept as typed.
+    d->commitPreedit(false);
     if (!m_persistentSelection && m_anchor != m_cursor && event->reason() != Qt::PopupFocusReason
         && event->reason() != Qt::ActiveWindowFocusReason) {
         m_anchor = m_cursor;
@@ -1701,8 +1732,7 @@ void TextView::mousePressEvent(QMouseEvent *event)
     }
     if (!hasActiveFocus())
         forceActiveFocus(Qt::MouseFocusReason);
-    if (!m_preedit.isEmpty())
-        QGuiApplication::inputMethod()->commit();
+    d->commitPreedit(true);
     d->pressed = true;
     d->pressPoint = d->mousePoint = point;
     d->pressAndHold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
@@ -1809,8 +1839,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (!m_preedit.isEmpty())
-        QGuiApplication::inputMethod()->commit();
+    d->commitPreedit(true);
     const auto [start, end] = d->wordAt(d->positionAt(event->position()));
     d->unit = Private::Unit::Words;
     d->unitStart = start;
