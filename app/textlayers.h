@@ -89,7 +89,8 @@ public:
     void reset(QStringView text);
     // Follows an edit of the text: `removed` units at `position` of the text before gave way
     // to `inserted` units, and `text` is the text after.
-    ParagraphChange apply(QStringView text, qsizetype position, qsizetype removed, qsizetype inserted);
+    ParagraphChange apply(
+        QStringView text, qsizetype position, qsizetype removed, qsizetype inserted);
 
     int count() const { return static_cast<int>(m_lengths.size()); }
     // Where a paragraph starts, and its length without its newline.

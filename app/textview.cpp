@@ -212,7 +212,8 @@ struct TextView::Private {
     // All heights estimated again, for a new width or font, keeping the line at the top.
     void estimateAll()
     {
-        const int top = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
+        const int top
+            = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
         const qreal within = heights.count() > 0
             ? std::clamp<qreal>((q->m_contentY - q->m_topPadding - heights.top(top))
                     / std::max<qreal>(heights.height(top), 1),
@@ -331,7 +332,8 @@ struct TextView::Private {
                 break;
             }
         }
-        const int at = line.xToCursor(point.x() - q->m_leftPadding, QTextLine::CursorBetweenCharacters);
+        const int at
+            = line.xToCursor(point.x() - q->m_leftPadding, QTextLine::CursorBetweenCharacters);
         return int(paragraphs.start(paragraph)) + fromLayout(paragraph, at);
     }
 
@@ -499,14 +501,15 @@ struct TextView::Private {
         if (forward && place.paragraph + 1 < paragraphs.count())
             return int(paragraphs.start(place.paragraph + 1));
         if (!forward && place.paragraph > 0)
-            return int(paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
+            return int(
+                paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
         return position;
     }
 
     bool isRightToLeft(int paragraph) const
     {
-        const QStringView units = QStringView(text()).sliced(
-            paragraphs.start(paragraph), paragraphs.length(paragraph));
+        const QStringView units
+            = QStringView(text()).sliced(paragraphs.start(paragraph), paragraphs.length(paragraph));
         for (const QChar unit : units) {
             switch (unit.direction()) {
             case QChar::DirL:
@@ -534,7 +537,8 @@ struct TextView::Private {
         if (forward && place.paragraph + 1 < paragraphs.count())
             return int(paragraphs.start(place.paragraph + 1));
         if (!forward && place.paragraph > 0)
-            return int(paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
+            return int(
+                paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
         return position;
     }
 
@@ -551,7 +555,8 @@ struct TextView::Private {
         finder.setPosition(offset);
         int from = offset;
         int to = offset;
-        if (!finder.isAtBoundary() || !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+        if (!finder.isAtBoundary()
+            || !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
             from = std::max<int>(int(finder.toPreviousBoundary()), 0);
         finder.setPosition(offset);
         to = int(finder.toNextBoundary());
@@ -597,7 +602,8 @@ struct TextView::Private {
             return positionIn(place.paragraph, place.line.textStart());
         int at = place.line.textStart() + place.line.textLength();
         const bool last = place.line.lineNumber() == place.layout->lineCount() - 1;
-        if (!last && at > place.line.textStart() && place.layout->text().at(fromLayoutText(place, at - 1)).isSpace())
+        if (!last && at > place.line.textStart()
+            && place.layout->text().at(fromLayoutText(place, at - 1)).isSpace())
             --at;
         return positionIn(place.paragraph, at);
     }
@@ -719,16 +725,14 @@ struct TextView::Private {
         painter->setClipRect(view);
         const qreal from = q->m_contentY - q->m_topPadding;
         const qreal to = from + q->height();
-        for (int paragraph = heights.paragraphAt(from); paragraph < paragraphs.count();
-             ++paragraph) {
-            const qreal top = heights.top(paragraph);
-            if (top >= to)
-                break;
+        int paragraph = heights.paragraphAt(from);
+        for (; paragraph < paragraphs.count() && heights.top(paragraph) < to; ++paragraph) {
             const QTextLayout *layout = std::as_const(layouts).find(paragraph);
             if (!layout)
                 continue;
-            const QPointF origin(q->m_leftPadding, q->m_topPadding + top - q->m_contentY);
-            layout->draw(painter, origin, selectionFormats(paragraph), view);
+            const qreal top = q->m_topPadding + heights.top(paragraph) - q->m_contentY;
+            layout->draw(
+                painter, QPointF(q->m_leftPadding, top), selectionFormats(paragraph), view);
         }
         if (dropPosition >= 0) {
             const QRectF drop = caretRect(dropPosition);
@@ -788,8 +792,8 @@ struct TextView::Private {
         } else {
             const int paragraph = paragraphs.paragraphAt(position);
             range.first = int(paragraphs.start(paragraph));
-            range.second = std::min(
-                int(range.first + paragraphs.length(paragraph) + 1), int(length()));
+            range.second
+                = std::min(int(range.first + paragraphs.length(paragraph) + 1), int(length()));
         }
         if (range.first < unitStart) {
             q->m_anchor = unitEnd;
@@ -901,10 +905,10 @@ void TextView::setModel(TextModel *model)
                         known = true;
                         if (!d->writing && !m_readOnly) {
                             const int caret = int(edit.position + edit.inserted);
-                            d->history.record({edit.position,
-                                previous->sliced(edit.position, edit.removed),
-                                model.text().sliced(edit.position, edit.inserted),
-                                {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
+                            d->history.record(
+                                {edit.position, previous->sliced(edit.position, edit.removed),
+                                    model.text().sliced(edit.position, edit.inserted),
+                                    {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
                             d->history.close();
                         }
                     }
@@ -1425,18 +1429,18 @@ void TextView::keyPressEvent(QKeyEvent *event)
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
     };
-    const auto handled = [&](QKeySequence::StandardKey move, QKeySequence::StandardKey select,
-                             bool *extend) {
-        if (event->matches(move)) {
-            *extend = false;
-            return true;
-        }
-        if (event->matches(select)) {
-            *extend = true;
-            return true;
-        }
-        return false;
-    };
+    const auto handled
+        = [&](QKeySequence::StandardKey move, QKeySequence::StandardKey select, bool *extend) {
+              if (event->matches(move)) {
+                  *extend = false;
+                  return true;
+              }
+              if (event->matches(select)) {
+                  *extend = true;
+                  return true;
+              }
+              return false;
+          };
     bool extend = false;
     const int caret = m_cursor;
     if (handled(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &extend)
@@ -1446,14 +1450,16 @@ void TextView::keyPressEvent(QKeyEvent *event)
             // A selection collapses to its edge on the side of the key.
             const QRectF start = d->caretRect(selectionStart());
             const QRectF end = d->caretRect(selectionEnd());
-            const bool endIsRight = start.y() < end.y() || (start.y() == end.y() && end.x() >= start.x());
+            const bool endIsRight
+                = start.y() < end.y() || (start.y() == end.y() && end.x() >= start.x());
             d->moveCaret(right == endIsRight ? selectionEnd() : selectionStart(), false);
         } else {
             d->moveCaret(d->besideCharacter(caret, right), extend);
         }
     } else if (handled(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &extend)) {
         d->moveCaret(d->besideWord(caret, true), extend);
-    } else if (handled(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &extend)) {
+    } else if (handled(
+                   QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &extend)) {
         d->moveCaret(d->besideWord(caret, false), extend);
     } else if (handled(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, &extend)
         || handled(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, &extend)) {
@@ -1474,17 +1480,21 @@ void TextView::keyPressEvent(QKeyEvent *event)
         d->moveCaret(d->lineEdge(caret, false), extend);
     } else if (handled(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, &extend)) {
         d->moveCaret(d->lineEdge(caret, true), extend);
-    } else if (handled(QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, &extend)) {
+    } else if (handled(
+                   QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, &extend)) {
         d->moveCaret(paragraphBounds(caret).first, extend);
     } else if (handled(QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, &extend)) {
         d->moveCaret(paragraphBounds(caret).second, extend);
-    } else if (handled(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, &extend)) {
+    } else if (handled(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+                   &extend)) {
         d->moveCaret(0, extend);
-    } else if (handled(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, &extend)) {
+    } else if (handled(
+                   QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, &extend)) {
         d->moveCaret(length(), extend);
     } else if (handled(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, &extend)
         || handled(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, &extend)) {
-        const qreal page = std::max<qreal>(height() - m_topPadding - m_bottomPadding, d->lineHeight);
+        const qreal page
+            = std::max<qreal>(height() - m_topPadding - m_bottomPadding, d->lineHeight);
         const bool down = event->key() == Qt::Key_PageDown;
         const QRectF now = d->caretRect(caret);
         if (d->wantedX < 0)
@@ -1523,7 +1533,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 d->replaceSelection(QString(), EditStep::Kind::Other);
             else {
                 const int from = d->besideWord(caret, isRightToLeftAt(caret));
-                d->edit(std::min(from, caret), std::abs(caret - from), QString(), EditStep::Kind::Other);
+                d->edit(std::min(from, caret), std::abs(caret - from), QString(),
+                    EditStep::Kind::Other);
             }
         }
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
@@ -1532,7 +1543,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 d->replaceSelection(QString(), EditStep::Kind::Other);
             else {
                 const int to = d->besideWord(caret, !isRightToLeftAt(caret));
-                d->edit(std::min(to, caret), std::abs(to - caret), QString(), EditStep::Kind::Other);
+                d->edit(
+                    std::min(to, caret), std::abs(to - caret), QString(), EditStep::Kind::Other);
             }
         }
     } else if (event->key() == Qt::Key_Backspace
@@ -1544,7 +1556,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 // One code point back, a combining mark alone.
                 const QString &units = d->text();
                 int from = caret - 1;
-                if (from > 0 && units.at(from).isLowSurrogate() && units.at(from - 1).isHighSurrogate())
+                if (from > 0 && units.at(from).isLowSurrogate()
+                    && units.at(from - 1).isHighSurrogate())
                     --from;
                 d->edit(from, caret - from, QString(), EditStep::Kind::Deleting);
             }
@@ -1557,9 +1570,12 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 // The whole character ahead, its marks with it.
                 const Private::Place place = d->placeOf(caret);
                 int to = caret + 1;
-                if (caret < int(d->paragraphs.start(place.paragraph) + d->paragraphs.length(place.paragraph)))
-                    to = d->positionIn(place.paragraph, place.layout->nextCursorPosition(place.offset));
-                d->edit(caret, std::max(to, caret + 1) - caret, QString(), EditStep::Kind::Deleting, caret);
+                if (caret < int(d->paragraphs.start(place.paragraph)
+                        + d->paragraphs.length(place.paragraph)))
+                    to = d->positionIn(
+                        place.paragraph, place.layout->nextCursorPosition(place.offset));
+                d->edit(caret, std::max(to, caret + 1) - caret, QString(), EditStep::Kind::Deleting,
+                    caret);
             }
         }
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -1571,7 +1587,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
         }
     } else {
         const QString typed = event->text();
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+        const Qt::KeyboardModifiers modifiers
+            = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
         const bool printable = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\t')
             && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier
                 || modifiers == (Qt::ControlModifier | Qt::AltModifier));
@@ -1625,7 +1642,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         }
         d->edit(position, removed, commit, EditStep::Kind::Typing);
     } else if (gettingInput && selectionStart() != selectionEnd()) {
-        d->edit(selectionStart(), selectionEnd() - selectionStart(), QString(), EditStep::Kind::Typing);
+        d->edit(
+            selectionStart(), selectionEnd() - selectionStart(), QString(), EditStep::Kind::Typing);
     }
     const int paragraph = d->paragraphs.paragraphAt(m_cursor);
     const int start = int(d->paragraphs.start(paragraph));
@@ -1634,7 +1652,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
             d->preeditCursor = std::clamp(attribute.start, 0, int(m_preedit.size()));
             d->preeditCursorVisible = attribute.length != 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
-            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            const QTextCharFormat format
+                = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
             if (format.isValid()) {
                 QTextLayout::FormatRange range;
                 range.start = attribute.start + m_cursor - start;
@@ -1737,9 +1756,10 @@ void TextView::mousePressEvent(QMouseEvent *event)
     d->pressPoint = d->mousePoint = point;
     d->pressAndHold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     const int position = d->positionAt(point);
-    const bool tripleClick
-        = event->timestamp() < d->doubleClickTime + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
-        && (point - d->doubleClickPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
+    const bool tripleClick = event->timestamp()
+            < d->doubleClickTime + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        && (point - d->doubleClickPoint).manhattanLength()
+            < QGuiApplication::styleHints()->startDragDistance();
     if (tripleClick) {
         const auto [start, end] = paragraphBounds(position);
         d->unit = Private::Unit::Paragraphs;
@@ -1767,12 +1787,14 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF point = event->position();
     d->mousePoint = point;
-    if ((point - d->pressPoint).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
+    if ((point - d->pressPoint).manhattanLength()
+        >= QGuiApplication::styleHints()->startDragDistance())
         d->pressAndHold.stop();
     if (!d->pressed)
         return;
     if (d->mayDragSelection) {
-        if ((point - d->pressPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        if ((point - d->pressPoint).manhattanLength()
+            < QGuiApplication::styleHints()->startDragDistance())
             return;
         d->mayDragSelection = false;
         d->pressed = false;
@@ -1866,10 +1888,9 @@ void TextView::mouseUngrabEvent()
 void TextView::wheelEvent(QWheelEvent *event)
 {
     const QPoint pixels = event->pixelDelta();
-    const qreal step = !pixels.isNull()
-        ? qreal(pixels.y())
-        : qreal(event->angleDelta().y()) / 120 * QGuiApplication::styleHints()->wheelScrollLines()
-            * d->lineHeight;
+    const qreal step = !pixels.isNull() ? qreal(pixels.y())
+                                        : qreal(event->angleDelta().y()) / 120
+            * QGuiApplication::styleHints()->wheelScrollLines() * d->lineHeight;
     const qreal before = m_contentY;
     setContentY(m_contentY - step);
     event->setAccepted(m_contentY != before);
@@ -1898,7 +1919,8 @@ void TextView::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     d->dropPosition = d->positionAt(event->position());
-    if (d->draggingSelection && d->dropPosition >= selectionStart() && d->dropPosition <= selectionEnd())
+    if (d->draggingSelection && d->dropPosition >= selectionStart()
+        && d->dropPosition <= selectionEnd())
         event->ignore();
     else
         event->acceptProposedAction();

@@ -19,9 +19,9 @@
 #include <mutex>
 #include <thread>
 
-#include "textview.h"
 #include "paneinvariant.h"
 #include "testmain.h"
+#include "textview.h"
 #include "windowfixture.h"
 
 using namespace zorvala;

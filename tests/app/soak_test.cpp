@@ -401,7 +401,6 @@ QString describeLatin(const AppWindow &app)
         .arg(area->property("cursorPosition").toInt());
 }
 
-
 } // namespace
 
 class SoakTest : public QObject {

@@ -107,8 +107,16 @@ QRectF documentCaret(QTextDocument &document, int position)
 QRectF viewCaret(TextView &view, int position)
 {
     const QRectF rect = view.positionToRectangle(position);
-    return QRectF(rect.x() - view.leftPadding(), rect.y() + view.contentY() - view.topPadding(),
-        1, rect.height());
+    return QRectF(rect.x() - view.leftPadding(), rect.y() + view.contentY() - view.topPadding(), 1,
+        rect.height());
+}
+
+// A message: `pattern` with its %1, %2... replaced by the figures, in order.
+template <typename... Figures> QString described(const char *pattern, Figures... figures)
+{
+    QString text = QString::fromUtf8(pattern);
+    ((text = text.arg(figures)), ...);
+    return text;
 }
 
 // The texts the layout is checked on.
@@ -145,7 +153,8 @@ private slots:
             QStringLiteral("ab\ncd"), QStringLiteral("\n\n"), QString()};
         for (int i = 0; i < 2000; ++i) {
             const qsizetype position = random.bounded(int(text.size()) + 1);
-            const qsizetype removed = random.bounded(int(std::min<qsizetype>(text.size() - position, 6)) + 1);
+            const qsizetype removed
+                = random.bounded(int(std::min<qsizetype>(text.size() - position, 6)) + 1);
             const QString &inserted = pieces[random.bounded(int(std::size(pieces)))];
             text.replace(position, removed, inserted);
             index.apply(text, position, removed, inserted.size());
@@ -185,10 +194,7 @@ class TextViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
 
     // A paragraph far below is not laid out until the view scrolls to it.
     void laysOutOnlyWhatItShows()
@@ -224,20 +230,19 @@ private slots:
         TextView &view = *shown.view;
         auto document = documentLike(view);
         // Every paragraph is laid out first, so that each top is a sum of real heights.
-        for (int position = 0; position <= view.length(); position = view.paragraphBounds(position).second + 1)
-            view.positionToRectangle(position);
+        int start = 0;
+        while (start <= view.length()) {
+            view.positionToRectangle(start);
+            start = view.paragraphBounds(start).second + 1;
+        }
         for (int position = 0; position <= view.length(); position += 7) {
             const QRectF expected = documentCaret(*document, position);
             const QRectF actual = viewCaret(view, position);
             QVERIFY2(std::abs(actual.y() - expected.y()) < 0.5
                     && std::abs(actual.x() - expected.x()) < 0.5
                     && std::abs(actual.height() - expected.height()) < 0.5,
-                qPrintable(QStringLiteral("at %1: %2,%3 where the document has %4,%5")
-                               .arg(position)
-                               .arg(actual.x())
-                               .arg(actual.y())
-                               .arg(expected.x())
-                               .arg(expected.y())));
+                qPrintable(described("at %1: %2,%3 where the document has %4,%5", position,
+                    actual.x(), actual.y(), expected.x(), expected.y())));
         }
         QVERIFY(std::abs(view.contentHeight() - 2 * padding - document->size().height()) < 0.5);
     }
@@ -252,24 +257,18 @@ private slots:
         auto document = documentLike(view);
         for (qreal y = 1; y < std::min<qreal>(document->size().height(), 250); y += 6) {
             for (qreal x = -5; x < view.textWidth() + 5; x += 9) {
-                const int expected = document->documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit);
+                const int expected
+                    = document->documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit);
                 const int actual = view.positionAt(x + padding, y + padding - view.contentY());
                 QVERIFY2(actual == expected,
-                    qPrintable(QStringLiteral("at %1,%2: %3, the document %4")
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(actual)
-                                   .arg(expected)));
+                    qPrintable(described("at %1,%2: %3, the document %4", x, y, actual, expected)));
             }
         }
     }
 
     // The arrows, Home and End and the word keys move as the toolkit's field moves its cursor,
     // step by step through each text.
-    void keysMoveAsTheToolkitsCursor_data()
-    {
-        addTexts();
-    }
+    void keysMoveAsTheToolkitsCursor_data() { addTexts(); }
     void keysMoveAsTheToolkitsCursor()
     {
         QFETCH(QString, text);
@@ -300,12 +299,9 @@ private slots:
                     cursor.movePosition(key.operation);
                     shown.key(key.key, key.modifiers);
                     QVERIFY2(view.cursorPosition() == cursor.position(),
-                        qPrintable(QStringLiteral("%1 from %2, step %3: at %4, the toolkit at %5")
-                                       .arg(QKeySequence(key.key | key.modifiers).toString())
-                                       .arg(start)
-                                       .arg(step)
-                                       .arg(view.cursorPosition())
-                                       .arg(cursor.position())));
+                        qPrintable(described("%1 from %2, step %3: at %4, the toolkit at %5",
+                            QKeySequence(key.key | key.modifiers).toString(), start, step,
+                            view.cursorPosition(), cursor.position())));
                 }
             }
         }
@@ -338,9 +334,11 @@ private slots:
         const QRectF gamma = view.positionToRectangle(13);
         const QPointF inBeta = beta.center();
         // A drag from inside one word to inside another.
-        QTest::mousePress(&shown.window, Qt::LeftButton, Qt::NoModifier, shown.at(view.positionToRectangle(7).center()));
+        QTest::mousePress(&shown.window, Qt::LeftButton, Qt::NoModifier,
+            shown.at(view.positionToRectangle(7).center()));
         QTest::mouseMove(&shown.window, shown.at(gamma.center()));
-        QTest::mouseRelease(&shown.window, Qt::LeftButton, Qt::NoModifier, shown.at(gamma.center()));
+        QTest::mouseRelease(
+            &shown.window, Qt::LeftButton, Qt::NoModifier, shown.at(gamma.center()));
         QCOMPARE(view.selectedText(), QStringLiteral("eta ga"));
         // Shift and a click extend it.
         QTest::mouseClick(&shown.window, Qt::LeftButton, Qt::ShiftModifier,
