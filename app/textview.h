@@ -56,23 +56,25 @@ class TextView : public QQuickPaintedItem {
     Q_PROPERTY(qreal leftPadding READ leftPadding WRITE setLeftPadding NOTIFY paddingChanged)
     Q_PROPERTY(qreal rightPadding READ rightPadding WRITE setRightPadding NOTIFY paddingChanged)
     Q_PROPERTY(qreal topPadding READ topPadding WRITE setTopPadding NOTIFY paddingChanged)
-    Q_PROPERTY(
-        qreal bottomPadding READ bottomPadding WRITE setBottomPadding NOTIFY paddingChanged)
+    Q_PROPERTY(qreal bottomPadding READ bottomPadding WRITE setBottomPadding NOTIFY paddingChanged)
     // The height of the whole text with the paddings: exact for the paragraphs laid out so
     // far, estimated for the others.
     Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY contentHeightChanged)
     // How far the view is scrolled, between 0 and contentHeight - height.
     Q_PROPERTY(qreal contentY READ contentY WRITE setContentY NOTIFY contentYChanged)
+    // How far from the view's top and bottom edges the caret is kept while it moves, where
+    // the text leaves room.
+    Q_PROPERTY(qreal caretMargin READ caretMargin WRITE setCaretMargin NOTIFY caretMarginChanged)
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
-    Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition NOTIFY
-            cursorPositionChanged)
+    Q_PROPERTY(
+        int cursorPosition READ cursorPosition WRITE setCursorPosition NOTIFY cursorPositionChanged)
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged)
     Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
     // Keeps the selection when the view loses the keyboard (the selection menu takes it).
-    Q_PROPERTY(bool persistentSelection READ persistentSelection WRITE setPersistentSelection
-            NOTIFY persistentSelectionChanged)
+    Q_PROPERTY(bool persistentSelection READ persistentSelection WRITE setPersistentSelection NOTIFY
+            persistentSelectionChanged)
     // The input method's composing text, shown at the caret and not part of the text.
     Q_PROPERTY(QString preeditText READ preeditText NOTIFY preeditTextChanged)
     // In the view's coordinates (scrolled).
@@ -125,6 +127,8 @@ public:
     qreal contentHeight() const;
     qreal contentY() const { return m_contentY; }
     void setContentY(qreal y);
+    qreal caretMargin() const { return m_caretMargin; }
+    void setCaretMargin(qreal margin);
 
     QString text() const;
     int length() const;
@@ -190,6 +194,7 @@ signals:
     void paddingChanged();
     void contentHeightChanged();
     void contentYChanged();
+    void caretMarginChanged();
     void textChanged();
     void cursorPositionChanged();
     void selectionChanged();
@@ -223,8 +228,11 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool event(QEvent *event) override;
+    void updatePolish() override;
 
 private:
+    bool isRightToLeftAt(int position) const;
+
     struct Private;
     std::unique_ptr<Private> d;
     friend struct Private;
@@ -242,6 +250,7 @@ private:
     qreal m_topPadding = 0;
     qreal m_bottomPadding = 0;
     qreal m_contentY = 0;
+    qreal m_caretMargin = 0;
     int m_cursor = 0;
     int m_anchor = 0;
     bool m_persistentSelection = false;
