@@ -29,6 +29,7 @@
 #include "clipboard.h"
 #include "edithistory.h"
 #include "textlayers.h"
+#include "textviewaccessible.h"
 
 namespace zorvala {
 
@@ -834,6 +835,7 @@ TextView::TextView(QQuickItem *parent)
         d->pressed = false;
         emit menuRequested(d->pressPoint);
     });
+    TextViewAccessible::attach(this);
 }
 
 TextView::~TextView() = default;
