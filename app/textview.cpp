@@ -890,6 +890,9 @@ void TextView::setModel(TextModel *model)
             const TextModel &model = *m_model;
             const bool textChanged = model.textRevision() != d->revision;
             const int length = int(model.text().size());
+            // Before the edit shifts them: a caret that an edit moves has moved.
+            const int oldCursor = m_cursor;
+            const int oldAnchor = m_anchor;
             if (textChanged) {
                 TextEdit edit;
                 bool known = false;
@@ -936,8 +939,6 @@ void TextView::setModel(TextModel *model)
                 emit this->textChanged();
                 emit historyChanged();
             }
-            const int oldCursor = m_cursor;
-            const int oldAnchor = m_anchor;
             if (model.selection().isValid()) {
                 m_anchor = std::clamp(model.selection().base, 0, length);
                 m_cursor = std::clamp(model.selection().extent, 0, length);
