@@ -48,6 +48,7 @@ Item {
 
         visible: false
         font.pixelSize: 20
+        Accessible.ignored: true
     }
 
     TextView {

@@ -96,18 +96,20 @@ private slots:
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("notifies");
+        // The units that the listeners are told were removed.
+        QTest::addColumn<QString>("removedText");
         QTest::newRow("insert") << 2 << 0 << "XY"
-                                << "prXYivet" << true;
+                                << "prXYivet" << true << "";
         QTest::newRow("delete") << 0 << 3 << ""
-                                << "vet" << true;
+                                << "vet" << true << "pri";
         QTest::newRow("replace") << 5 << 1 << "T"
-                                 << "priveT" << true;
+                                 << "priveT" << true << "t";
         QTest::newRow("same units") << 1 << 2 << "ri"
-                                    << "privet" << false;
+                                    << "privet" << false << "";
         QTest::newRow("past the end clamps") << 4 << 99 << "!"
-                                             << "priv!" << true;
+                                             << "priv!" << true << "et";
         QTest::newRow("negative clamps") << -3 << 1 << ">"
-                                         << ">rivet" << true;
+                                         << ">rivet" << true << "p";
     }
     void replaceEditsInPlace()
     {
@@ -116,12 +118,20 @@ private slots:
         QFETCH(QString, inserted);
         QFETCH(QString, expected);
         QFETCH(bool, notifies);
+        QFETCH(QString, removedText);
         TextModel model;
         model.setText(QStringLiteral("privet"));
+        QString told;
+        model.addListener([&] {
+            QVERIFY(model.removedText());
+            told = *model.removedText();
+        });
         QSignalSpy changed(&model, &TextModel::changed);
         model.replace(position, removed, inserted, {}, {});
         QCOMPARE(model.text(), expected);
         QCOMPARE(changed.count(), notifies ? 1 : 0);
+        QCOMPARE(told, removedText);
+        QVERIFY(!model.removedText());
     }
 };
 
