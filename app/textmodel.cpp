@@ -159,9 +159,25 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
         newSize - difference.suffix - difference.prefix};
     const QString units = ReplacedText(m_value.text, from, count, inserted)
                               .slice(edit.position, edit.position + edit.inserted);
-    // A copy of the removed units only: as much as the edit changes, whatever the text's size.
-    const QString removedUnits = m_value.text.sliced(edit.position, edit.removed);
-    m_value.text.replace(edit.position, edit.removed, units);
+    // The removed units stay readable while the listeners run, at the cost of the smaller part:
+    // a copy of them, or, where the edit removes more than it keeps (an erase), a new text of
+    // what stays, the old one kept whole until the listeners have run.
+    QString before;
+    QStringView removedUnits;
+    if (edit.removed > size - edit.removed + units.size()) {
+        const QStringView old(m_value.text);
+        QString after;
+        after.reserve(newSize);
+        after.append(old.first(edit.position))
+            .append(units)
+            .append(old.sliced(edit.position + edit.removed));
+        before = std::exchange(m_value.text, std::move(after));
+        removedUnits = QStringView(before).sliced(edit.position, edit.removed);
+    } else {
+        before = m_value.text.sliced(edit.position, edit.removed);
+        m_value.text.replace(edit.position, edit.removed, units);
+        removedUnits = before;
+    }
     m_value.selection = selection;
     m_value.composing = composing;
     ++m_textRevision;
@@ -174,11 +190,11 @@ void TextModel::addListener(Listener listener)
 }
 
 void TextModel::notify(
-    const QString *previousText, const TextEdit *edit, const QString *removedText)
+    const QString *previousText, const TextEdit *edit, const QStringView *removedText)
 {
     const QString *outerText = std::exchange(m_previousText, previousText);
     const TextEdit *outerEdit = std::exchange(m_edit, edit);
-    const QString *outerRemoved = std::exchange(m_removedText, removedText);
+    const QStringView *outerRemoved = std::exchange(m_removedText, removedText);
     // A listener may add listeners; index rather than iterate so the vector may grow.
     for (std::size_t i = 0; i < m_listeners.size(); ++i)
         m_listeners[i]();

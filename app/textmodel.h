@@ -109,7 +109,7 @@ public:
     // For a view that reports its edits (to assistive technology): while the listeners and
     // changed() run for a change of the text made by replace(), the units that edit() removed;
     // otherwise null.
-    const QString *removedText() const { return m_removedText; }
+    const QStringView *removedText() const { return m_removedText; }
     // Counts the changes of the text (not of the selection or the composing region alone),
     // so that a listener can tell whether it has missed one.
     quint64 textRevision() const { return m_textRevision; }
@@ -119,13 +119,13 @@ signals:
     void changed();
 
 private:
-    void notify(const QString *previousText, const TextEdit *edit, const QString *removedText);
+    void notify(const QString *previousText, const TextEdit *edit, const QStringView *removedText);
 
     TextValue m_value;
     std::vector<Listener> m_listeners;
     const QString *m_previousText = nullptr;
     const TextEdit *m_edit = nullptr;
-    const QString *m_removedText = nullptr;
+    const QStringView *m_removedText = nullptr;
     quint64 m_textRevision = 0;
 };
 

@@ -107,7 +107,7 @@ private:
         QString removedUnits;
         if (removed > 0) {
             if (model->edit() && model->removedText())
-                removedUnits = *model->removedText();
+                removedUnits = model->removedText()->toString();
             else if (const QString *previous = model->previousText())
                 removedUnits = previous->mid(position, removed);
         }

@@ -110,6 +110,11 @@ private slots:
                                              << "priv!" << true << "et";
         QTest::newRow("negative clamps") << -3 << 1 << ">"
                                          << ">rivet" << true << "p";
+        // More removed than kept: the new text is built from what stays.
+        QTest::newRow("most of it") << 1 << 4 << "-"
+                                    << "p-t" << true << "rive";
+        QTest::newRow("all of it") << 0 << 6 << ""
+                                   << "" << true << "privet";
     }
     void replaceEditsInPlace()
     {
@@ -124,7 +129,7 @@ private slots:
         QString told;
         model.addListener([&] {
             QVERIFY(model.removedText());
-            told = *model.removedText();
+            told = model.removedText()->toString();
         });
         QSignalSpy changed(&model, &TextModel::changed);
         model.replace(position, removed, inserted, {}, {});
