@@ -161,6 +161,9 @@ struct TextView::Private {
     QTimer pressAndHold;
     bool heldForMenu = false;
     int dropPosition = -1;
+    // Where a drop would go, found as the drag moves: the picture may be drawn on another
+    // thread, which lays out nothing.
+    QRectF dropRect;
 
     const QString &text() const
     {
@@ -734,10 +737,8 @@ struct TextView::Private {
             layout->draw(
                 painter, QPointF(q->m_leftPadding, top), selectionFormats(paragraph), view);
         }
-        if (dropPosition >= 0) {
-            const QRectF drop = caretRect(dropPosition);
-            painter->fillRect(QRectF(drop.x(), drop.y(), 2, drop.height()), q->m_caretColor);
-        }
+        if (dropPosition >= 0)
+            painter->fillRect(dropRect, q->m_caretColor);
     }
 
     // Whether the text may take `inserted` in place of the selection; if not, says so.
@@ -1909,6 +1910,7 @@ void TextView::dragEnterEvent(QDragEnterEvent *event)
     }
     event->acceptProposedAction();
     d->dropPosition = d->positionAt(event->position());
+    d->dropRect = d->caretRect(d->dropPosition);
     update();
 }
 
@@ -1919,6 +1921,7 @@ void TextView::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     d->dropPosition = d->positionAt(event->position());
+    d->dropRect = d->caretRect(d->dropPosition);
     if (d->draggingSelection && d->dropPosition >= selectionStart()
         && d->dropPosition <= selectionEnd())
         event->ignore();
