@@ -42,10 +42,12 @@ QString plainInsert(QString text)
 {
     if (text.contains(u'\r'))
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    for (QChar &unit : text) {
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
-            unit = u'\n';
-    }
+    // Looked for first: a long text without them is not copied.
+    const auto separator = [](QChar unit) {
+        return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator;
+    };
+    if (std::any_of(text.cbegin(), text.cend(), separator))
+        std::replace_if(text.begin(), text.end(), separator, QChar(u'\n'));
     return text;
 }
 
