@@ -217,13 +217,14 @@ struct TextView::Private {
     // All heights estimated again, for a new width or font, keeping the line at the top.
     void estimateAll()
     {
-        const int top
-            = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
-        const qreal within = heights.count() > 0
-            ? std::clamp<qreal>((q->m_contentY - q->m_topPadding - heights.top(top))
-                    / std::max<qreal>(heights.height(top), 1),
-                0, 1)
-            : 0;
+        const qreal scrolled = q->m_contentY - q->m_topPadding;
+        int top = 0;
+        qreal within = 0;
+        if (heights.count() > 0) {
+            top = heights.paragraphAt(scrolled);
+            const qreal into = scrolled - heights.top(top);
+            within = std::clamp<qreal>(into / std::max<qreal>(heights.height(top), 1), 0, 1);
+        }
         layouts.clear();
         measureFont();
         laidOutWidth = q->textWidth();
