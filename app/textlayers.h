@@ -134,7 +134,7 @@ private:
 class LayoutCache {
 public:
     static constexpr std::size_t maxParagraphs = 400;
-    static constexpr qsizetype maxUnits = 4 * 1024 * 1024;
+    static constexpr qsizetype maxUnits = 512 * 1024;
 
     QTextLayout *find(int paragraph);
     const QTextLayout *find(int paragraph) const;

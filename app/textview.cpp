@@ -43,10 +43,12 @@ QString plainInsert(QString text)
 {
     if (text.contains(u'\r'))
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    for (QChar &unit : text) {
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
-            unit = u'\n';
-    }
+    // Looked for first: a long text without them is not copied.
+    const auto separator = [](QChar unit) {
+        return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator;
+    };
+    if (std::any_of(text.cbegin(), text.cend(), separator))
+        std::replace_if(text.begin(), text.end(), separator, QChar(u'\n'));
     return text;
 }
 
@@ -162,6 +164,9 @@ struct TextView::Private {
     QTimer pressAndHold;
     bool heldForMenu = false;
     int dropPosition = -1;
+    // Where a drop would go, found as the drag moves: the picture may be drawn on another
+    // thread, which lays out nothing.
+    QRectF dropRect;
 
     const QString &text() const
     {
@@ -213,13 +218,14 @@ struct TextView::Private {
     // All heights estimated again, for a new width or font, keeping the line at the top.
     void estimateAll()
     {
-        const int top
-            = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
-        const qreal within = heights.count() > 0
-            ? std::clamp<qreal>((q->m_contentY - q->m_topPadding - heights.top(top))
-                    / std::max<qreal>(heights.height(top), 1),
-                0, 1)
-            : 0;
+        const qreal scrolled = q->m_contentY - q->m_topPadding;
+        int top = 0;
+        qreal within = 0;
+        if (heights.count() > 0) {
+            top = heights.paragraphAt(scrolled);
+            const qreal into = scrolled - heights.top(top);
+            within = std::clamp<qreal>(into / std::max<qreal>(heights.height(top), 1), 0, 1);
+        }
         layouts.clear();
         measureFont();
         laidOutWidth = q->textWidth();
@@ -735,10 +741,8 @@ struct TextView::Private {
             layout->draw(
                 painter, QPointF(q->m_leftPadding, top), selectionFormats(paragraph), view);
         }
-        if (dropPosition >= 0) {
-            const QRectF drop = caretRect(dropPosition);
-            painter->fillRect(QRectF(drop.x(), drop.y(), 2, drop.height()), q->m_caretColor);
-        }
+        if (dropPosition >= 0)
+            painter->fillRect(dropRect, q->m_caretColor);
     }
 
     // Whether the text may take `inserted` in place of the selection; if not, says so.
@@ -1912,6 +1916,7 @@ void TextView::dragEnterEvent(QDragEnterEvent *event)
     }
     event->acceptProposedAction();
     d->dropPosition = d->positionAt(event->position());
+    d->dropRect = d->caretRect(d->dropPosition);
     update();
 }
 
@@ -1922,6 +1927,7 @@ void TextView::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     d->dropPosition = d->positionAt(event->position());
+    d->dropRect = d->caretRect(d->dropPosition);
     if (d->draggingSelection && d->dropPosition >= selectionStart()
         && d->dropPosition <= selectionEnd())
         event->ignore();

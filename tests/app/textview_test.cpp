@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -451,6 +452,33 @@ private slots:
         QCOMPARE(view.cursorPosition(), 2);
         shown.key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(view.text() != QStringLiteral("aёb"));
+    }
+
+    // Text dropped from elsewhere goes in where it falls, selected, as one step of the history;
+    // past the paste bound it is refused.
+    void aDropOfTextGoesInWhereItFalls()
+    {
+        ViewInWindow shown(QStringLiteral("ab cd"));
+        TextView &view = *shown.view;
+        QMimeData data;
+        data.setText(QStringLiteral("XY"));
+        const QPointF at = view.positionToRectangle(3).topLeft() + QPointF(0, 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &drop);
+        QCOMPARE(view.text(), QStringLiteral("ab XYcd"));
+        QCOMPARE(view.selectedText(), QStringLiteral("XY"));
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("ab cd"));
+
+        TextView::setPasteLimitForTests(6);
+        QDropEvent refused(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &refused);
+        TextView::setPasteLimitForTests(0);
+        QCOMPARE(view.text(), QStringLiteral("ab cd"));
+        QCOMPARE(shown.notices.text(), TextView::tooLongNotice());
     }
 
     void aReadOnlyViewSelectsAndCopiesButTakesNoText()
