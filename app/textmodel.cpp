@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace zorvala {
@@ -157,14 +158,25 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     const qsizetype newSize = size - count + inserted.size();
     const TextEdit edit{difference.prefix, size - difference.suffix - difference.prefix,
         newSize - difference.suffix - difference.prefix};
-    const QString units = ReplacedText(m_value.text, from, count, inserted)
-                              .slice(edit.position, edit.position + edit.inserted);
+    // The units the edit inserts are most often a part of `inserted`, taken as they are; where
+    // the text repeats itself around the edit they reach into the units after it, and are
+    // gathered first.
+    const qsizetype within = edit.position - from;
+    QString gathered;
+    QStringView units;
+    if (within + edit.inserted <= inserted.size()) {
+        units = inserted.sliced(within, edit.inserted);
+    } else {
+        gathered = ReplacedText(m_value.text, from, count, inserted)
+                       .slice(edit.position, edit.position + edit.inserted);
+        units = gathered;
+    }
     // The removed units stay readable while the listeners run, at the cost of the smaller part:
-    // a copy of them, or, where the edit removes more than it keeps (an erase), a new text of
-    // what stays, the old one kept whole until the listeners have run.
+    // a copy of them, or, where the edit removes the whole text or more than it keeps (an
+    // erase), a new text of what stays, the old one kept whole until the listeners have run.
     QString before;
     QStringView removedUnits;
-    if (edit.removed > size - edit.removed + units.size()) {
+    if (edit.removed == size || edit.removed > size - edit.removed + units.size()) {
         const QStringView old(m_value.text);
         QString after;
         after.reserve(newSize);
@@ -175,7 +187,13 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
         removedUnits = QStringView(before).sliced(edit.position, edit.removed);
     } else {
         before = m_value.text.sliced(edit.position, edit.removed);
-        m_value.text.replace(edit.position, edit.removed, units);
+        const std::less<const QChar *> precedes;
+        const QChar *text = m_value.text.constData();
+        const bool ownUnits = !precedes(units.data(), text) && precedes(units.data(), text + size);
+        if (ownUnits)
+            m_value.text.replace(edit.position, edit.removed, units.toString());
+        else
+            m_value.text.replace(edit.position, edit.removed, units.data(), units.size());
         removedUnits = before;
     }
     m_value.selection = selection;

@@ -160,6 +160,8 @@ struct TextView::Private {
     QPointF doubleClickPoint;
     bool mayDragSelection = false;
     bool draggingSelection = false;
+    // The dragged selection was dropped in the view itself, which has moved it already.
+    bool droppedInside = false;
     QTimer autoScroll;
     QTimer pressAndHold;
     bool heldForMenu = false;
@@ -1813,11 +1815,12 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
         d->draggingSelection = true;
+        d->droppedInside = false;
         const Qt::DropAction action = drag->exec(
             m_readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         d->draggingSelection = false;
         // Moved elsewhere, the text leaves; moved within the view, the drop has moved it.
-        if (action == Qt::MoveAction && !m_readOnly && drag->target() != this) {
+        if (action == Qt::MoveAction && !m_readOnly && !std::exchange(d->droppedInside, false)) {
             select(start, end);
             d->replaceSelection(QString(), EditStep::Kind::Other);
         }
@@ -1967,6 +1970,7 @@ void TextView::dropEvent(QDropEvent *event)
         m_anchor = m_cursor = at;
         d->edit(at, 0, dropped, EditStep::Kind::Other);
         select(at, at + int(dropped.size()));
+        d->droppedInside = true;
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
