@@ -15,10 +15,10 @@ Item {
 
     property string label
     property bool readOnly: false
-    property alias model: binding.model
+    property alias model: area.model
     // Where the field announces a paste it refuses as too long; a field without one refuses
     // nothing.
-    property alias notices: longText.notices
+    property alias notices: area.notices
     readonly property alias menu: menu
     readonly property bool focused: area.activeFocus
     readonly property bool labelFloating: focused || area.length > 0 || area.preeditText.length > 0
@@ -32,19 +32,6 @@ Item {
     // How far the floating label stands out above the box, in the border's gap.
     readonly property real labelOverhang: label.implicitHeight * floatingScale / 2
 
-    // Scrolls the field so the caret keeps a margin to the edges of the visible area.
-    function keepCaretVisible() {
-        const flickable = scroll.contentItem as Flickable
-        const caret = area.cursorRectangle
-        const top = caret.y - caretMargin
-        const bottom = caret.y + caret.height + caretMargin
-        if (top < flickable.contentY)
-            flickable.contentY = Math.max(0, top)
-        else if (bottom > flickable.contentY + flickable.height)
-            flickable.contentY = Math.min(Math.max(0, flickable.contentHeight - flickable.height),
-                                          bottom - flickable.height)
-    }
-
     function openMenu() {
         // The menu takes focus; the selection it acts on must survive that.
         area.persistentSelection = true
@@ -55,77 +42,56 @@ Item {
             menu.popup()
     }
 
-    // What the field shows: the field itself is hidden under it. Made anew once a long text has
-    // gone, since the scene graph keeps every buffer it drew a picture with while it lives.
-    Loader {
-        id: picture
+    // The style's font for text fields, which the view takes at the panes' size.
+    Label {
+        id: styleFont
 
-        anchors.fill: scroll
-        Component.onCompleted: setSource("TextPicture.qml",
-                                         { editor: area, flickable: scroll.contentItem })
+        visible: false
+        font.pixelSize: 20
     }
 
-    ScrollView {
-        id: scroll
+    TextView {
+        id: area
 
+        objectName: "textArea"
         anchors.fill: parent
-        // The text and the scroll bar stay inside the box, however short it is.
+        // The text and the caret stay inside the box, however short it is.
         clip: true
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        leftPadding: field.horizontalPadding
+        rightPadding: field.horizontalPadding
+        topPadding: field.verticalPadding
+        bottomPadding: field.verticalPadding
+        caretMargin: field.caretMargin
+        font: styleFont.font
+        color: MyApp.paneText
+        selectionColor: field.Material.accentColor
+        selectedTextColor: field.Material.primaryHighlightedTextColor
+        caretColor: field.Material.accentColor
+        readOnly: field.readOnly
+        Accessible.role: Accessible.EditableText
+        Accessible.name: field.label
+        Accessible.readOnly: field.readOnly
+        Accessible.multiLine: true
+        // Tab and Shift+Tab take the keyboard to the next and the previous control rather
+        // than typing a tab, so the keyboard never gets stuck in a pane.
+        Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(
+                                   Qt.BacktabFocusReason)
+        onMenuRequested: field.openMenu()
+    }
 
-        TextArea {
-            id: area
+    ScrollBar {
+        id: scrollBar
 
-            objectName: "textArea"
-            background: null
-            leftPadding: field.horizontalPadding
-            rightPadding: field.horizontalPadding
-            topPadding: field.verticalPadding
-            bottomPadding: field.verticalPadding
-            textFormat: TextEdit.PlainText
-            wrapMode: longText.wraps ? TextEdit.Wrap : TextEdit.NoWrap
-            color: MyApp.paneText
-            font.pixelSize: 20
-            readOnly: field.readOnly
-            selectByMouse: true
-            selectByKeyboard: true
-            // The caret is drawn above the text's picture, not inside the field.
-            cursorDelegate: Item {}
-            Accessible.name: field.label
-            Accessible.readOnly: field.readOnly
-            // Tab and Shift+Tab take the keyboard to the next and the previous control rather
-            // than typing a tab, so the keyboard never gets stuck in a pane.
-            Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-            Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(
-                                       Qt.BacktabFocusReason)
-            onPressAndHold: field.openMenu()
-            onCursorRectangleChanged: if (activeFocus) field.keepCaretVisible()
-
-            TextFieldBinding {
-                id: binding
-
-                editor: area
-                document: area.textDocument
-                undoable: !field.readOnly
-            }
-
-            LongTextLayout {
-                id: longText
-
-                editor: area
-                document: area.textDocument
-                textWidth: area.width - area.leftPadding - area.rightPadding
-                onLongTextGone: {
-                    picture.active = false
-                    picture.active = true
-                }
-            }
-
-            TapHandler {
-                acceptedButtons: Qt.RightButton
-                onTapped: field.openMenu()
-            }
-        }
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        orientation: Qt.Vertical
+        size: area.height / Math.max(area.contentHeight, 1)
+        position: area.contentY / Math.max(area.contentHeight, 1)
+        active: area.activeFocus || hovered || pressed
+        policy: area.contentHeight > area.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        onPositionChanged: if (pressed) area.contentY = position * area.contentHeight
     }
 
     Canvas {
@@ -188,7 +154,7 @@ Item {
             y: field.labelOverhang
                + (field.labelFloating ? -field.labelOverhang
                                       : field.verticalPadding
-                                        + (area.font.pixelSize - font.pixelSize) / 2)
+                                        + (styleFont.font.pixelSize - font.pixelSize) / 2)
             scale: field.labelFloating ? field.floatingScale : 1
             Accessible.ignored: true
 
@@ -208,8 +174,6 @@ Item {
         property bool opensWhenClosed: false
 
         editor: area
-        textBinding: binding
-        longTextLayout: longText
         editable: !field.readOnly
         // As the menu starts to close, not once it has: keys typed while it fades out go to
         // the field (the toolkit hands the keyboard back only at the end).

@@ -12,9 +12,7 @@ import Zorvala
 Menu {
     id: menu
 
-    required property TextEdit editor
-    required property TextFieldBinding textBinding
-    required property LongTextLayout longTextLayout
+    required property TextView editor
     property bool editable: true
     // Asked as the menu opens, not followed: the clipboard's owner, another program, may take
     // up to about a second to answer.
@@ -22,7 +20,7 @@ Menu {
 
     // Never wider than the window, so that it opens whole at the pointer in a narrow one.
     width: Math.min(implicitWidth, Overlay.overlay ? Overlay.overlay.width : implicitWidth)
-    onAboutToShow: menu.clipboardHasText = menu.editable && menu.longTextLayout.canPaste()
+    onAboutToShow: menu.clipboardHasText = menu.editable && menu.editor.canPaste()
 
     // Material 3 (Qt 6.5 on) lifts a menu less: it keeps its shadow.
     Material.elevation: 8
@@ -45,13 +43,13 @@ Menu {
         objectName: "pasteItem"
         text: "Paste"
         enabled: menu.clipboardHasText
-        onTriggered: menu.longTextLayout.paste()
+        onTriggered: menu.editor.paste()
     }
     MenuItem {
         objectName: "selectAllItem"
         text: "Select All"
         enabled: menu.editor.length > 0
-        onTriggered: menu.textBinding.selectAll()
+        onTriggered: menu.editor.selectAll()
     }
 
     Component.onCompleted: {

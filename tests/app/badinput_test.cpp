@@ -18,7 +18,7 @@
 #include <mutex>
 #include <thread>
 
-#include "longtextlayout.h"
+#include "textview.h"
 #include "paneinvariant.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -284,7 +284,7 @@ private slots:
         if (refused) {
             QCOMPARE(app.state()->latinText()->value(), before);
             QCOMPARE(AppWindow::documentText(app.latinArea()), before.text);
-            QCOMPARE(app.state()->notices()->text(), LongTextLayout::tooLongNotice());
+            QCOMPARE(app.state()->notices()->text(), TextView::tooLongNotice());
             QVERIFY(app.state()->notices()->isShown());
         } else {
             QCOMPARE(app.state()->latinText()->text().size(), before.text.size() + pasted.size());

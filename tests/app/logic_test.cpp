@@ -15,7 +15,6 @@
 #include "myapp.h"
 #include "myhomepagestate.h"
 #include "testmain.h"
-#include "textfieldbinding.h"
 #include "textmodel.h"
 #include "urlopener.h"
 

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "caretblink.h"
+#include "textview.h"
 #include "liveconversion.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -84,10 +84,7 @@ bool fullOfText(const AppWindow &app, QQuickItem *field)
 // How far the pane's text is scrolled.
 qreal scrolledTo(QQuickItem *field)
 {
-    QQuickItem *flickable = AppWindow::textArea(field)->parentItem();
-    while (flickable && !flickable->inherits("QQuickFlickable"))
-        flickable = flickable->parentItem();
-    return flickable ? flickable->property("contentY").toReal() : -1;
+    return AppWindow::textArea(field)->property("contentY").toReal();
 }
 
 } // namespace
@@ -220,15 +217,12 @@ private slots:
         QVERIFY(panesAreWhole(app));
         QVERIFY(fullOfText(app, app.latinField()));
         QVERIFY(fullOfText(app, app.cyrillicField()));
-        QQmlEngine *engine = qmlEngine(app.homePage());
-        const auto *blink
-            = engine->singletonInstance<CaretBlink *>(qmlTypeId("Zorvala", 1, 0, "CaretBlink"));
-        QVERIFY(blink && blink->interval() > 0);
+        QVERIFY(TextView::blinkInterval() > 0);
         QTest::qWait(1000);
 
         QSignalSpy frames(app.window(), &QQuickWindow::frameSwapped);
         constexpr int blinks = 6;
-        QTest::qWait(blinks * blink->interval());
+        QTest::qWait(blinks * TextView::blinkInterval());
         QVERIFY2(frames.size() <= blinks + 1, qPrintable(QString::number(frames.size())));
         QVERIFY(frames.size() >= blinks - 1);
         QVERIFY(panesAreWhole(app));

@@ -542,14 +542,12 @@ private slots:
         QCOMPARE(sceneRect(app.latinField()), before);
         QCOMPARE(sceneRect(app.cyrillicField()).height(), before.height());
         // The caret stays in view, with a margin below it where the text leaves room.
+        // The pane's view is its own viewport, its caret's rectangle where it shows.
         QQuickItem *area = app.latinArea();
-        QQuickItem *flickable = area->parentItem();
-        while (flickable && !flickable->inherits("QQuickFlickable"))
-            flickable = flickable->parentItem();
-        QVERIFY(flickable);
+        QQuickItem *flickable = area;
         const qreal contentY = flickable->property("contentY").toReal();
         QVERIFY(contentY > 0);
-        const QRectF caret = area->property("cursorRectangle").toRectF();
+        const QRectF caret = area->property("cursorRectangle").toRectF().translated(0, contentY);
         const qreal wanted
             = std::min(caret.bottom() + 20, flickable->property("contentHeight").toReal());
         const QString where = QStringLiteral("caret bottom %1, visible to %2");

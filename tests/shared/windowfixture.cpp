@@ -17,8 +17,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "application.h"
-#include "caretblink.h"
 #include "liveconversion.h"
+#include "textview.h"
 
 Q_IMPORT_QML_PLUGIN(ZorvalaPlugin)
 
@@ -26,12 +26,12 @@ namespace zorvala::testing {
 
 CaretBlinkInterval::CaretBlinkInterval(int milliseconds)
 {
-    CaretBlink::setIntervalForTests(milliseconds);
+    TextView::setBlinkIntervalForTests(milliseconds);
 }
 
 CaretBlinkInterval::~CaretBlinkInterval()
 {
-    CaretBlink::setIntervalForTests(0);
+    TextView::setBlinkIntervalForTests(0);
 }
 
 AppWindow::AppWindow()
@@ -182,13 +182,7 @@ QImage AppWindow::grab() const
 
 QString AppWindow::documentText(QQuickItem *area)
 {
-    QString text
-        = area->property("textDocument").value<QQuickTextDocument *>()->textDocument()->toRawText();
-    for (QChar &unit : text) {
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
-            unit = u'\n';
-    }
-    return text;
+    return area->property("text").toString();
 }
 
 void AppWindow::paste(const QString &text)

@@ -33,7 +33,7 @@ inline constexpr std::array<DrawerButton, 3> drawerButtons{{
 }};
 
 // While it lives, the carets of windows made meanwhile blink every `milliseconds` rather than
-// at the desktop's rate (CaretBlink's seam for tests), so that a test of blinking waits for a
+// at the desktop's rate (TextView's seam for tests), so that a test of blinking waits for a
 // few short blinks only.
 class CaretBlinkInterval {
 public:
@@ -92,9 +92,7 @@ public:
     // The window as drawn once the events sent so far are handled.
     QImage grab() const;
 
-    // The units a pane lays out and draws: its document's text, with the separators of its
-    // paragraphs and lines as newlines, as the pane's text model holds them. Unlike the
-    // area's `text`, which turns no-break spaces into spaces, every other unit is kept.
+    // The units a pane lays out and draws: its view's text, which is its text model's.
     static QString documentText(QQuickItem *area);
     // Puts `text` on the system clipboard and pastes it with Ctrl+V where the keyboard is.
     void paste(const QString &text);

@@ -1,0 +1,1919 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "textview.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QDrag>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "clipboard.h"
+#include "edithistory.h"
+#include "textlayers.h"
+
+namespace zorvala {
+
+namespace {
+
+int testBlinkInterval = 0;
+qsizetype testPasteLimit = 0;
+
+// Plain text as the view inserts it: every kind of line end is a newline.
+QString plainInsert(QString text)
+{
+    if (text.contains(u'\r'))
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (QChar &unit : text) {
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
+            unit = u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+// The caret: a bar in the caret colour inside an item that clips it. It blinks by moving out
+// of its clip and back, which leaves the text's picture as it is and has the window draw only
+// the move.
+class TextCaretItem : public QQuickItem {
+public:
+    explicit TextCaretItem(QQuickItem *parent)
+        : QQuickItem(parent)
+        , m_bar(new Bar(this))
+    {
+        setClip(true);
+        setWidth(2);
+        m_bar->setWidth(2);
+    }
+
+    void setColor(const QColor &color) { m_bar->setColor(color); }
+    void setLit(bool lit) { m_bar->setX(lit ? 0 : -width() - 1); }
+    bool isLit() const { return m_bar->x() == 0; }
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override
+    {
+        QQuickItem::geometryChange(newGeometry, oldGeometry);
+        m_bar->setHeight(newGeometry.height());
+        m_bar->setWidth(newGeometry.width());
+    }
+
+private:
+    class Bar : public QQuickItem {
+    public:
+        explicit Bar(QQuickItem *parent)
+            : QQuickItem(parent)
+        {
+            setFlag(ItemHasContents);
+        }
+        void setColor(const QColor &color)
+        {
+            if (color == m_color)
+                return;
+            m_color = color;
+            update();
+        }
+
+    protected:
+        QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+        {
+            auto *node = static_cast<QSGRectangleNode *>(old);
+            if (!node)
+                node = window()->createRectangleNode();
+            node->setRect(boundingRect());
+            node->setColor(m_color);
+            return node;
+        }
+
+    private:
+        QColor m_color = Qt::white;
+    };
+
+    Bar *m_bar;
+};
+
+struct TextView::Private {
+    explicit Private(TextView *view)
+        : q(view)
+    {
+    }
+
+    TextView *q;
+    ParagraphIndex paragraphs;
+    HeightTree heights;
+    LayoutCache layouts;
+    EditHistory history;
+    TextCaretItem *caret = nullptr;
+    QTimer blink;
+    quint64 revision = 0;
+    // The width and the font the heights were found for.
+    qreal laidOutWidth = -1;
+    QFont laidOutFont;
+    qreal lineHeight = 1;
+    qreal averageAdvance = 1;
+    bool needsEstimates = true;
+    // The view's own change of its model is under way.
+    bool writing = false;
+    // Where the caret goes on the lines above and below (the x it had when it last moved
+    // along its line), or negative for the caret's own x.
+    qreal wantedX = -1;
+    // The preedit's caret, in units from the preedit's start, and its formats.
+    int preeditCursor = 0;
+    bool preeditCursorVisible = true;
+    QList<QTextLayout::FormatRange> preeditFormats;
+    int preeditParagraph = -1;
+    qreal emittedContentHeight = -1;
+    QRectF emittedCursorRectangle;
+
+    // The mouse.
+    enum class Unit { Characters, Words, Paragraphs };
+    bool pressed = false;
+    Unit unit = Unit::Characters;
+    // The word or paragraph first selected by a double or triple click, kept while dragging.
+    int unitStart = 0;
+    int unitEnd = 0;
+    QPointF pressPoint;
+    QPointF mousePoint;
+    ulong doubleClickTime = 0;
+    QPointF doubleClickPoint;
+    bool mayDragSelection = false;
+    bool draggingSelection = false;
+    QTimer autoScroll;
+    QTimer pressAndHold;
+    bool heldForMenu = false;
+    int dropPosition = -1;
+
+    const QString &text() const
+    {
+        static const QString none;
+        return q->m_model ? q->m_model->text() : none;
+    }
+    qsizetype length() const { return text().size(); }
+
+    QTextOption textOption() const
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        option.setAlignment(Qt::AlignLeft);
+        return option;
+    }
+
+    qreal wrapWidth() const { return std::max<qreal>(q->textWidth(), 1); }
+
+    void measureFont()
+    {
+        const QFontMetricsF metrics(q->m_font);
+        lineHeight = std::max<qreal>(metrics.height(), 1);
+        averageAdvance = std::max<qreal>(metrics.averageCharWidth(), 0.5);
+    }
+
+    qreal estimate(qsizetype units) const
+    {
+        const qreal lines = std::ceil(qreal(units) * averageAdvance / wrapWidth());
+        return lineHeight * std::max<qreal>(lines, 1);
+    }
+
+    std::vector<qreal> estimates(int first, int count) const
+    {
+        std::vector<qreal> heights(std::size_t(std::max(count, 0)));
+        for (int i = 0; i < count; ++i)
+            heights[std::size_t(i)] = estimate(paragraphs.length(first + i));
+        return heights;
+    }
+
+    // All heights estimated again, for a new width or font, keeping the line at the top.
+    void estimateAll()
+    {
+        const int top = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
+        const qreal within = heights.count() > 0
+            ? std::clamp<qreal>((q->m_contentY - q->m_topPadding - heights.top(top))
+                    / std::max<qreal>(heights.height(top), 1),
+                0, 1)
+            : 0;
+        layouts.clear();
+        measureFont();
+        laidOutWidth = q->textWidth();
+        laidOutFont = q->m_font;
+        heights.reset(estimates(0, paragraphs.count()));
+        needsEstimates = false;
+        if (q->m_contentY > 0 && top < heights.count()) {
+            layoutOf(top);
+            q->m_contentY = heights.top(top) + within * heights.height(top) + q->m_topPadding;
+        }
+    }
+
+    // Where a unit of a paragraph stands in its layout, which holds the preedit too.
+    int toLayout(int paragraph, int offset) const
+    {
+        if (paragraph != preeditParagraph || q->m_preedit.isEmpty())
+            return offset;
+        const int at = q->m_cursor - int(paragraphs.start(paragraph));
+        return offset < at ? offset : offset + int(q->m_preedit.size());
+    }
+    int fromLayout(int paragraph, int position) const
+    {
+        if (paragraph != preeditParagraph || q->m_preedit.isEmpty())
+            return position;
+        const int at = q->m_cursor - int(paragraphs.start(paragraph));
+        if (position <= at)
+            return position;
+        return std::max(at, position - int(q->m_preedit.size()));
+    }
+
+    QTextLayout *layoutOf(int paragraph)
+    {
+        if (needsEstimates)
+            estimateAll();
+        if (QTextLayout *layout = layouts.find(paragraph))
+            return layout;
+        const qsizetype start = paragraphs.start(paragraph);
+        auto layout = std::make_unique<QTextLayout>(
+            text().sliced(start, paragraphs.length(paragraph)), q->m_font);
+        layout->setTextOption(textOption());
+        layout->setCacheEnabled(true);
+        if (paragraph == preeditParagraph && !q->m_preedit.isEmpty()) {
+            const int at = q->m_cursor - int(start);
+            layout->setPreeditArea(at, q->m_preedit);
+            QList<QTextLayout::FormatRange> formats = preeditFormats;
+            if (formats.isEmpty()) {
+                QTextLayout::FormatRange underline;
+                underline.start = at;
+                underline.length = int(q->m_preedit.size());
+                underline.format.setFontUnderline(true);
+                formats << underline;
+            }
+            layout->setFormats(formats);
+        }
+        const qreal width = wrapWidth();
+        qreal y = 0;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        heights.setHeight(paragraph, std::max(y, lineHeight));
+        return layouts.insert(paragraph, std::move(layout));
+    }
+
+    // The view's y of a paragraph's top, scrolled.
+    qreal viewTop(int paragraph) const
+    {
+        return q->m_topPadding + heights.top(paragraph) - q->m_contentY;
+    }
+
+    QRectF caretRect(int position)
+    {
+        if (!q->m_model)
+            return QRectF(q->m_leftPadding, q->m_topPadding - q->m_contentY, 2, lineHeight);
+        position = std::clamp(position, 0, int(length()));
+        const int paragraph = paragraphs.paragraphAt(position);
+        QTextLayout *layout = layoutOf(paragraph);
+        int at = toLayout(paragraph, position - int(paragraphs.start(paragraph)));
+        if (paragraph == preeditParagraph && !q->m_preedit.isEmpty() && position == q->m_cursor)
+            at += preeditCursor;
+        QTextLine line = layout->lineForTextPosition(at);
+        if (!line.isValid())
+            line = layout->lineAt(layout->lineCount() - 1);
+        const qreal x = line.cursorToX(at);
+        return QRectF(q->m_leftPadding + x, viewTop(paragraph) + line.y(), 2, line.height());
+    }
+
+    // The position at a point of the view.
+    int positionAt(QPointF point)
+    {
+        if (!q->m_model)
+            return 0;
+        const qreal y = point.y() + q->m_contentY - q->m_topPadding;
+        if (y < 0)
+            return 0;
+        int paragraph = heights.paragraphAt(y);
+        QTextLayout *layout = layoutOf(paragraph);
+        // Laid out, the paragraph may have grown past the point or fallen short of it.
+        while (y >= heights.top(paragraph) + heights.height(paragraph)
+            && paragraph + 1 < paragraphs.count()) {
+            layout = layoutOf(++paragraph);
+        }
+        const qreal within = y - heights.top(paragraph);
+        QTextLine line = layout->lineAt(layout->lineCount() - 1);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            if (within < layout->lineAt(i).y() + layout->lineAt(i).height()) {
+                line = layout->lineAt(i);
+                break;
+            }
+        }
+        const int at = line.xToCursor(point.x() - q->m_leftPadding, QTextLine::CursorBetweenCharacters);
+        return int(paragraphs.start(paragraph)) + fromLayout(paragraph, at);
+    }
+
+    // Follows a change of the text in the paragraph index, the heights and the layouts.
+    void follow(const TextEdit &edit)
+    {
+        if (needsEstimates) {
+            paragraphs.reset(text());
+            return;
+        }
+        const ParagraphChange change
+            = paragraphs.apply(text(), edit.position, edit.removed, edit.inserted);
+        layouts.apply(change);
+        heights.replace(change.first, change.removed, estimates(change.first, change.inserted));
+    }
+
+    void resetText()
+    {
+        paragraphs.reset(text());
+        needsEstimates = true;
+        layouts.clear();
+    }
+
+    // The model's selection, with the composing region of the preedit.
+    TextRange composing() const
+    {
+        if (q->m_preedit.isEmpty())
+            return {};
+        return {q->m_cursor, q->m_cursor + int(q->m_preedit.size())};
+    }
+
+    void writeSelection()
+    {
+        if (!q->m_model)
+            return;
+        writing = true;
+        q->m_model->setSelection({q->m_anchor, q->m_cursor}, composing());
+        writing = false;
+    }
+
+    // One edit of the text, made by the view: recorded in the history, written to the model.
+    void edit(qsizetype position, qsizetype removed, const QString &inserted, EditStep::Kind kind,
+        int caretAfter = -1)
+    {
+        if (!q->m_model)
+            return;
+        const QString &current = text();
+        position = std::clamp<qsizetype>(position, 0, current.size());
+        removed = std::clamp<qsizetype>(removed, 0, current.size() - position);
+        if (removed == 0 && inserted.isEmpty())
+            return;
+        const int caret = caretAfter >= 0 ? caretAfter : int(position + inserted.size());
+        EditStep step{position, current.sliced(position, removed), inserted,
+            {q->m_anchor, q->m_cursor}, {caret, caret}, kind};
+        if (step.removed == step.inserted)
+            return;
+        if (!q->m_readOnly)
+            history.record(step);
+        writing = true;
+        q->m_model->replace(position, removed, inserted, {caret, caret}, composing());
+        writing = false;
+        revealCaret();
+        q->polish();
+        emit q->historyChanged();
+    }
+
+    void replaceSelection(const QString &inserted, EditStep::Kind kind)
+    {
+        edit(q->selectionStart(), q->selectionEnd() - q->selectionStart(), inserted, kind);
+    }
+
+    // Moves the caret (and with `extend` only the caret, the anchor staying) as a user does.
+    void moveCaret(int position, bool extend, bool keepWantedX = false)
+    {
+        position = std::clamp(position, 0, int(length()));
+        if (!keepWantedX)
+            wantedX = -1;
+        history.close();
+        const bool moved = position != q->m_cursor || (!extend && q->m_anchor != position);
+        q->m_cursor = position;
+        if (!extend)
+            q->m_anchor = position;
+        revealCaret();
+        if (moved)
+            changedSelection();
+    }
+
+    void changedSelection()
+    {
+        writeSelection();
+        emit q->cursorPositionChanged();
+        emit q->selectionChanged();
+        restartBlink();
+        q->polish();
+        q->update();
+    }
+
+    void selectionToPrimary()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection() && q->selectionStart() != q->selectionEnd())
+            clipboard->setText(q->selectedText(), QClipboard::Selection);
+    }
+
+    // The paragraph and the line of a position.
+    struct Place {
+        int paragraph = 0;
+        QTextLayout *layout = nullptr;
+        QTextLine line;
+        int offset = 0;
+    };
+    Place placeOf(int position)
+    {
+        Place place;
+        place.paragraph = paragraphs.paragraphAt(position);
+        place.layout = layoutOf(place.paragraph);
+        place.offset = toLayout(place.paragraph, position - int(paragraphs.start(place.paragraph)));
+        place.line = place.layout->lineForTextPosition(place.offset);
+        if (!place.line.isValid())
+            place.line = place.layout->lineAt(place.layout->lineCount() - 1);
+        return place;
+    }
+    int positionIn(int paragraph, int layoutPosition) const
+    {
+        return int(paragraphs.start(paragraph)) + fromLayout(paragraph, layoutPosition);
+    }
+
+    // One character to the left or the right on the screen, as the toolkit's layout moves.
+    int besideCharacter(int position, bool right)
+    {
+        const Place place = placeOf(position);
+        const int moved = right ? place.layout->rightCursorPosition(place.offset)
+                                : place.layout->leftCursorPosition(place.offset);
+        if (moved != place.offset)
+            return positionIn(place.paragraph, moved);
+        // At the edge of the paragraph: on into the next or the previous one, as its
+        // direction leads.
+        const bool forward = right != isRightToLeft(place.paragraph);
+        if (forward && place.paragraph + 1 < paragraphs.count())
+            return int(paragraphs.start(place.paragraph + 1));
+        if (!forward && place.paragraph > 0)
+            return int(paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
+        return position;
+    }
+
+    bool isRightToLeft(int paragraph) const
+    {
+        const QStringView units = QStringView(text()).sliced(
+            paragraphs.start(paragraph), paragraphs.length(paragraph));
+        for (const QChar unit : units) {
+            switch (unit.direction()) {
+            case QChar::DirL:
+                return false;
+            case QChar::DirR:
+            case QChar::DirAL:
+                return true;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    // A word to the left or the right on the screen.
+    int besideWord(int position, bool right)
+    {
+        const Place place = placeOf(position);
+        const bool forward = right != isRightToLeft(place.paragraph);
+        const int moved = forward
+            ? place.layout->nextCursorPosition(place.offset, QTextLayout::SkipWords)
+            : place.layout->previousCursorPosition(place.offset, QTextLayout::SkipWords);
+        if (moved != place.offset)
+            return positionIn(place.paragraph, moved);
+        if (forward && place.paragraph + 1 < paragraphs.count())
+            return int(paragraphs.start(place.paragraph + 1));
+        if (!forward && place.paragraph > 0)
+            return int(paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
+        return position;
+    }
+
+    // The word that holds a position, as a double click selects it.
+    std::pair<int, int> wordAt(int position)
+    {
+        const int paragraph = paragraphs.paragraphAt(position);
+        const int start = int(paragraphs.start(paragraph));
+        const QString units = text().sliced(start, paragraphs.length(paragraph));
+        if (units.isEmpty())
+            return {position, position};
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, units);
+        const int offset = std::clamp(position - start, 0, int(units.size()));
+        finder.setPosition(offset);
+        int from = offset;
+        int to = offset;
+        if (!finder.isAtBoundary() || !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+            from = std::max<int>(int(finder.toPreviousBoundary()), 0);
+        finder.setPosition(offset);
+        to = int(finder.toNextBoundary());
+        if (to < 0)
+            to = int(units.size());
+        return {start + from, start + to};
+    }
+
+    // The line above or below, at the wanted x; the position itself at the first or last line.
+    int besideLine(int position, bool down, bool *moved)
+    {
+        const Place place = placeOf(position);
+        if (wantedX < 0)
+            wantedX = place.line.cursorToX(place.offset);
+        int paragraph = place.paragraph;
+        QTextLayout *layout = place.layout;
+        int lineNumber = place.line.lineNumber() + (down ? 1 : -1);
+        if (lineNumber < 0) {
+            if (paragraph == 0) {
+                *moved = false;
+                return position;
+            }
+            layout = layoutOf(--paragraph);
+            lineNumber = layout->lineCount() - 1;
+        } else if (lineNumber >= layout->lineCount()) {
+            if (paragraph + 1 >= paragraphs.count()) {
+                *moved = false;
+                return position;
+            }
+            layout = layoutOf(++paragraph);
+            lineNumber = 0;
+        }
+        *moved = true;
+        const QTextLine line = layout->lineAt(lineNumber);
+        return positionIn(paragraph, line.xToCursor(wantedX, QTextLine::CursorBetweenCharacters));
+    }
+
+    // The start or the end of the line on the screen, the end before a space the line wrapped at.
+    int lineEdge(int position, bool end)
+    {
+        const Place place = placeOf(position);
+        if (!end)
+            return positionIn(place.paragraph, place.line.textStart());
+        int at = place.line.textStart() + place.line.textLength();
+        const bool last = place.line.lineNumber() == place.layout->lineCount() - 1;
+        if (!last && at > place.line.textStart() && place.layout->text().at(fromLayoutText(place, at - 1)).isSpace())
+            --at;
+        return positionIn(place.paragraph, at);
+    }
+    int fromLayoutText(const Place &place, int layoutPosition) const
+    {
+        return std::clamp(fromLayout(place.paragraph, layoutPosition), 0,
+            std::max(0, int(place.layout->text().size()) - 1));
+    }
+
+    // The visible paragraphs laid out, and the caret placed.
+    void layOutVisible()
+    {
+        if (!q->m_model)
+            return;
+        layouts.markFrame();
+        const qreal from = q->m_contentY - q->m_topPadding;
+        const qreal to = from + q->height();
+        int paragraph = heights.paragraphAt(from);
+        layoutOf(paragraph);
+        while (paragraph + 1 < paragraphs.count()
+            && heights.top(paragraph) + heights.height(paragraph) < to)
+            layoutOf(++paragraph);
+        // The caret's paragraph too, wherever it is, for the caret and the input method.
+        layoutOf(paragraphs.paragraphAt(q->m_cursor));
+        layouts.trim();
+    }
+
+    // Scrolls the caret into view, with its margin, when the view has the keyboard.
+    void revealCaret()
+    {
+        if (!q->m_model || !q->hasActiveFocus() || q->width() <= 0)
+            return;
+        if (needsEstimates)
+            estimateAll();
+        const int paragraph = paragraphs.paragraphAt(q->m_cursor);
+        // The lines a screen above and below the caret get their real heights first, so that
+        // the caret lands where the picture then draws it.
+        qreal covered = 0;
+        for (int p = paragraph; p >= 0 && covered < q->height(); --p) {
+            layoutOf(p);
+            covered += heights.height(p);
+        }
+        covered = 0;
+        for (int p = paragraph + 1; p < paragraphs.count() && covered < q->height(); ++p) {
+            layoutOf(p);
+            covered += heights.height(p);
+        }
+        const QRectF caret = caretRect(q->m_cursor);
+        const qreal margin = q->m_caretMargin;
+        qreal y = q->m_contentY;
+        if (caret.top() - margin < 0)
+            y += caret.top() - margin;
+        else if (caret.bottom() + margin > q->height())
+            y += caret.bottom() + margin - q->height();
+        q->setContentY(y);
+    }
+
+    void placeCaret()
+    {
+        if (!caret)
+            return;
+        const bool shown = q->hasActiveFocus() && !q->m_readOnly && q->m_model
+            && (q->m_anchor == q->m_cursor || !q->m_preedit.isEmpty()) && preeditCursorVisible;
+        const QRectF rect = q->m_model ? caretRect(q->m_cursor) : QRectF();
+        caret->setVisible(shown && rect.bottom() > 0 && rect.top() < q->height());
+        caret->setPosition(QPointF(std::round(rect.x() * 1) / 1, rect.y()));
+        caret->setHeight(rect.height());
+        const bool blinks = shown && blinkInterval() > 0;
+        if (blinks != blink.isActive()) {
+            caret->setLit(true);
+            if (blinks)
+                blink.start(blinkInterval());
+            else
+                blink.stop();
+        }
+    }
+
+    void restartBlink()
+    {
+        if (!caret)
+            return;
+        caret->setLit(true);
+        if (blink.isActive())
+            blink.start(blinkInterval());
+    }
+
+    QList<QTextLayout::FormatRange> selectionFormats(int paragraph) const
+    {
+        QList<QTextLayout::FormatRange> formats;
+        const int start = q->selectionStart();
+        const int end = q->selectionEnd();
+        if (start == end)
+            return formats;
+        const int from = int(paragraphs.start(paragraph));
+        const int to = from + int(paragraphs.length(paragraph));
+        if (end < from || start > to)
+            return formats;
+        QTextLayout::FormatRange range;
+        range.start = toLayout(paragraph, std::max(start, from) - from);
+        range.length = toLayout(paragraph, std::min(end, to) - from) - range.start;
+        // A selected newline shows as a selected space at the line's end.
+        if (end > to) {
+            range.length += 1;
+        }
+        range.format.setBackground(q->m_selectionColor);
+        range.format.setForeground(q->m_selectedTextColor);
+        formats << range;
+        return formats;
+    }
+
+    bool canInsert() const { return q->m_model && !q->m_readOnly; }
+
+    // Whether the text may take `inserted` in place of the selection; if not, says so.
+    bool admits(qsizetype inserted)
+    {
+        const qsizetype after = length() - (q->selectionEnd() - q->selectionStart()) + inserted;
+        if (after <= pasteLimit())
+            return true;
+        if (q->m_notices)
+            q->m_notices->show(tooLongNotice());
+        return false;
+    }
+
+    void pasteFrom(QClipboard::Mode mode)
+    {
+        if (!canInsert())
+            return;
+        const QString pasted = clipboardTextToPaste(mode);
+        if (pasted.isEmpty() || !admits(pasted.size()))
+            return;
+        history.close();
+        replaceSelection(plainInsert(pasted), EditStep::Kind::Other);
+        history.close();
+    }
+
+    void scrollForDrag()
+    {
+        const qreal y = mousePoint.y();
+        qreal step = 0;
+        if (y < 0)
+            step = y;
+        else if (y > q->height())
+            step = y - q->height();
+        if (step == 0) {
+            autoScroll.stop();
+            return;
+        }
+        q->setContentY(q->m_contentY + step / 2);
+        extendTo(mousePoint);
+    }
+
+    void extendTo(QPointF point)
+    {
+        const int position = positionAt(point);
+        if (unit == Unit::Characters) {
+            moveCaret(position, true);
+            return;
+        }
+        std::pair<int, int> range{position, position};
+        if (unit == Unit::Words) {
+            range = wordAt(position);
+        } else {
+            const int paragraph = paragraphs.paragraphAt(position);
+            range.first = int(paragraphs.start(paragraph));
+            range.second = std::min(
+                int(range.first + paragraphs.length(paragraph) + 1), int(length()));
+        }
+        if (range.first < unitStart) {
+            q->m_anchor = unitEnd;
+            moveCaret(range.first, true);
+        } else {
+            q->m_anchor = unitStart;
+            moveCaret(std::max(range.second, unitEnd), true);
+        }
+    }
+};
+
+TextView::TextView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+    , d(std::make_unique<Private>(this))
+{
+    setFlag(ItemAcceptsInputMethod);
+    setFlag(ItemAcceptsDrops);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton | Qt::RightButton);
+    setAcceptHoverEvents(true);
+    setActiveFocusOnTab(true);
+    setCursor(Qt::IBeamCursor);
+    setFillColor(Qt::transparent);
+    setOpaquePainting(false);
+    setAntialiasing(true);
+    m_font.setPixelSize(20);
+    d->caret = new TextCaretItem(this);
+    d->caret->setVisible(false);
+    d->caret->setColor(m_caretColor);
+    d->blink.setTimerType(Qt::PreciseTimer);
+    connect(&d->blink, &QTimer::timeout, this, [this] { d->caret->setLit(!d->caret->isLit()); });
+    d->autoScroll.setInterval(50);
+    connect(&d->autoScroll, &QTimer::timeout, this, [this] { d->scrollForDrag(); });
+    d->pressAndHold.setSingleShot(true);
+    connect(&d->pressAndHold, &QTimer::timeout, this, [this] {
+        d->heldForMenu = true;
+        d->pressed = false;
+        emit menuRequested(d->pressPoint);
+    });
+}
+
+TextView::~TextView() = default;
+
+qsizetype TextView::pasteLimit()
+{
+    if (testPasteLimit > 0)
+        return testPasteLimit;
+    // A twenty-fourth of the memory in units of two bytes: the text lives in the model, in
+    // the undo history and in the clipboard's copy, and its conversion beside it as often.
+    static const qsizetype limit = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        const qint64 memory = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+        const qint64 minimum = qint64(256) * 1024 * 1024;
+        const qint64 maximum = qint64(1024) * 1024 * 1024;
+        return qsizetype(std::clamp(memory / 24, minimum, maximum));
+    }();
+    return limit;
+}
+
+void TextView::setPasteLimitForTests(qsizetype units)
+{
+    testPasteLimit = units;
+}
+
+void TextView::setBlinkIntervalForTests(int milliseconds)
+{
+    testBlinkInterval = milliseconds;
+}
+
+int TextView::blinkInterval()
+{
+    if (testBlinkInterval > 0)
+        return testBlinkInterval;
+    return QGuiApplication::styleHints()->cursorFlashTime() / 2;
+}
+
+void TextView::setModel(TextModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    d->history.clear();
+    m_preedit.clear();
+    d->preeditParagraph = -1;
+    if (m_model) {
+        d->revision = m_model->textRevision();
+        connect(m_model, &TextModel::changed, this, [this] {
+            const TextModel &model = *m_model;
+            const bool textChanged = model.textRevision() != d->revision;
+            const int length = int(model.text().size());
+            if (textChanged) {
+                TextEdit edit;
+                bool known = false;
+                if (model.textRevision() == d->revision + 1) {
+                    if (const TextEdit *made = model.edit()) {
+                        edit = *made;
+                        known = true;
+                        if (!d->writing)
+                            d->history.clear();
+                    } else if (const QString *previous = model.previousText()) {
+                        const TextDifference difference = differenceOf(*previous, model.text());
+                        edit = {difference.prefix,
+                            previous->size() - difference.suffix - difference.prefix,
+                            length - difference.suffix - difference.prefix};
+                        known = true;
+                        if (!d->writing && !m_readOnly) {
+                            const int caret = int(edit.position + edit.inserted);
+                            d->history.record({edit.position,
+                                previous->sliced(edit.position, edit.removed),
+                                model.text().sliced(edit.position, edit.inserted),
+                                {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
+                            d->history.close();
+                        }
+                    }
+                }
+                d->revision = model.textRevision();
+                if (known) {
+                    d->follow(edit);
+                } else {
+                    d->resetText();
+                    d->history.clear();
+                    edit = {0, 0, length};
+                }
+                const auto shifted = [&edit](int position) {
+                    if (position >= edit.position + edit.removed)
+                        return int(position + edit.inserted - edit.removed);
+                    if (position >= edit.position)
+                        return int(edit.position + edit.inserted);
+                    return position;
+                };
+                m_cursor = shifted(m_cursor);
+                m_anchor = shifted(m_anchor);
+                emit textEdited(int(edit.position), int(edit.removed), int(edit.inserted));
+                emit this->textChanged();
+                emit historyChanged();
+            }
+            const int oldCursor = m_cursor;
+            const int oldAnchor = m_anchor;
+            if (model.selection().isValid()) {
+                m_anchor = std::clamp(model.selection().base, 0, length);
+                m_cursor = std::clamp(model.selection().extent, 0, length);
+            } else {
+                m_cursor = std::clamp(m_cursor, 0, length);
+                m_anchor = m_cursor;
+            }
+            if (!d->writing && !model.composing().isValid() && !m_preedit.isEmpty()) {
+                m_preedit.clear();
+                d->layouts.remove(d->preeditParagraph);
+                d->preeditParagraph = -1;
+                QGuiApplication::inputMethod()->reset();
+                emit preeditTextChanged();
+            }
+            if (d->preeditParagraph >= 0)
+                d->preeditParagraph = d->paragraphs.paragraphAt(m_cursor);
+            if (textChanged || oldCursor != m_cursor || oldAnchor != m_anchor) {
+                if (oldCursor != m_cursor)
+                    emit cursorPositionChanged();
+                emit selectionChanged();
+                d->restartBlink();
+            }
+            if (hasActiveFocus())
+                d->revealCaret();
+            polish();
+            update();
+        });
+        d->resetText();
+    } else {
+        d->resetText();
+    }
+    m_cursor = m_anchor = 0;
+    if (m_model && m_model->selection().isValid()) {
+        m_anchor = std::clamp(m_model->selection().base, 0, length());
+        m_cursor = std::clamp(m_model->selection().extent, 0, length());
+    }
+    polish();
+    update();
+    emit modelChanged();
+    emit textChanged();
+    emit selectionChanged();
+    emit cursorPositionChanged();
+    emit historyChanged();
+}
+
+void TextView::setNotices(NoticeQueue *notices)
+{
+    if (notices == m_notices)
+        return;
+    m_notices = notices;
+    emit noticesChanged();
+}
+
+void TextView::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    d->history.clear();
+    setFlag(ItemAcceptsInputMethod, !readOnly);
+    polish();
+    emit readOnlyChanged();
+    emit historyChanged();
+}
+
+void TextView::setFont(const QFont &font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    d->needsEstimates = true;
+    polish();
+    update();
+    emit fontChanged();
+}
+
+void TextView::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+    emit colorChanged();
+}
+
+void TextView::setSelectionColor(const QColor &color)
+{
+    if (color == m_selectionColor)
+        return;
+    m_selectionColor = color;
+    update();
+    emit selectionColorChanged();
+}
+
+void TextView::setSelectedTextColor(const QColor &color)
+{
+    if (color == m_selectedTextColor)
+        return;
+    m_selectedTextColor = color;
+    update();
+    emit selectedTextColorChanged();
+}
+
+void TextView::setCaretColor(const QColor &color)
+{
+    if (color == m_caretColor)
+        return;
+    m_caretColor = color;
+    d->caret->setColor(color);
+    emit caretColorChanged();
+}
+
+namespace {
+
+bool setPadding(qreal &padding, qreal value)
+{
+    if (padding == value)
+        return false;
+    padding = value;
+    return true;
+}
+
+} // namespace
+
+void TextView::setLeftPadding(qreal padding)
+{
+    if (setPadding(m_leftPadding, padding)) {
+        d->needsEstimates = true;
+        polish();
+        update();
+        emit paddingChanged();
+    }
+}
+
+void TextView::setRightPadding(qreal padding)
+{
+    if (setPadding(m_rightPadding, padding)) {
+        d->needsEstimates = true;
+        polish();
+        update();
+        emit paddingChanged();
+    }
+}
+
+void TextView::setTopPadding(qreal padding)
+{
+    if (setPadding(m_topPadding, padding)) {
+        polish();
+        update();
+        emit paddingChanged();
+        emit contentHeightChanged();
+    }
+}
+
+void TextView::setBottomPadding(qreal padding)
+{
+    if (setPadding(m_bottomPadding, padding)) {
+        polish();
+        update();
+        emit paddingChanged();
+        emit contentHeightChanged();
+    }
+}
+
+qreal TextView::textWidth() const
+{
+    return width() - m_leftPadding - m_rightPadding;
+}
+
+qreal TextView::contentHeight() const
+{
+    if (d->needsEstimates)
+        d->estimateAll();
+    return m_topPadding + d->heights.total() + m_bottomPadding;
+}
+
+void TextView::setContentY(qreal y)
+{
+    y = std::clamp<qreal>(y, 0, std::max<qreal>(0, contentHeight() - height()));
+    if (y == m_contentY)
+        return;
+    m_contentY = y;
+    polish();
+    update();
+    emit contentYChanged();
+    emit cursorRectangleChanged();
+}
+
+void TextView::setCaretMargin(qreal margin)
+{
+    if (margin == m_caretMargin)
+        return;
+    m_caretMargin = margin;
+    emit caretMarginChanged();
+}
+
+QString TextView::text() const
+{
+    return d->text();
+}
+
+int TextView::length() const
+{
+    return int(d->length());
+}
+
+QString TextView::textRange(int start, int end) const
+{
+    const int size = length();
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, start, size);
+    return d->text().sliced(start, end - start);
+}
+
+void TextView::setCursorPosition(int position)
+{
+    position = std::clamp(position, 0, length());
+    if (position == m_cursor && m_anchor == position)
+        return;
+    d->moveCaret(position, false);
+}
+
+QString TextView::selectedText() const
+{
+    return textRange(selectionStart(), selectionEnd());
+}
+
+void TextView::setPersistentSelection(bool persistent)
+{
+    if (persistent == m_persistentSelection)
+        return;
+    m_persistentSelection = persistent;
+    emit persistentSelectionChanged();
+}
+
+QRectF TextView::cursorRectangle() const
+{
+    return d->caretRect(m_cursor);
+}
+
+bool TextView::canUndo() const
+{
+    return !m_readOnly && d->history.canUndo();
+}
+
+bool TextView::canRedo() const
+{
+    return !m_readOnly && d->history.canRedo();
+}
+
+std::pair<int, int> TextView::paragraphBounds(int position) const
+{
+    const int paragraph = d->paragraphs.paragraphAt(position);
+    const int start = int(d->paragraphs.start(paragraph));
+    return {start, start + int(d->paragraphs.length(paragraph))};
+}
+
+std::pair<int, int> TextView::lineBounds(int position)
+{
+    position = std::clamp(position, 0, length());
+    const Private::Place place = d->placeOf(position);
+    return {d->positionIn(place.paragraph, place.line.textStart()),
+        d->positionIn(place.paragraph, place.line.textStart() + place.line.textLength())};
+}
+
+bool TextView::isLaidOut(int position) const
+{
+    if (d->needsEstimates)
+        return false;
+    return d->layouts.find(d->paragraphs.paragraphAt(position)) != nullptr;
+}
+
+void TextView::select(int start, int end)
+{
+    const int size = length();
+    m_anchor = std::clamp(start, 0, size);
+    d->moveCaret(std::clamp(end, 0, size), true);
+    d->changedSelection();
+}
+
+void TextView::deselect()
+{
+    if (m_anchor == m_cursor)
+        return;
+    m_anchor = m_cursor;
+    d->changedSelection();
+}
+
+void TextView::selectAll()
+{
+    // Announced even when all of the text was selected already, backwards: the caret moves
+    // to the end.
+    m_anchor = 0;
+    m_cursor = length();
+    d->history.close();
+    d->changedSelection();
+    d->selectionToPrimary();
+}
+
+void TextView::selectWord()
+{
+    const auto [start, end] = d->wordAt(m_cursor);
+    select(start, end);
+}
+
+void TextView::cut()
+{
+    if (m_readOnly || selectionStart() == selectionEnd())
+        return;
+    copy();
+    d->history.close();
+    d->replaceSelection(QString(), EditStep::Kind::Other);
+    d->history.close();
+}
+
+void TextView::copy()
+{
+    if (selectionStart() != selectionEnd())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void TextView::paste()
+{
+    d->pasteFrom(QClipboard::Clipboard);
+}
+
+bool TextView::canPaste() const
+{
+    if (!d->canInsert() || !clipboardOwnerAnswers(QClipboard::Clipboard))
+        return false;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void TextView::undo()
+{
+    if (m_readOnly || !m_model)
+        return;
+    const EditStep *step = d->history.undo();
+    if (!step)
+        return;
+    d->writing = true;
+    m_model->replace(step->position, step->inserted.size(), step->removed, step->before, {});
+    d->writing = false;
+    d->revealCaret();
+    polish();
+    emit historyChanged();
+}
+
+void TextView::redo()
+{
+    if (m_readOnly || !m_model)
+        return;
+    const EditStep *step = d->history.redo();
+    if (!step)
+        return;
+    d->writing = true;
+    m_model->replace(step->position, step->removed.size(), step->inserted, step->after, {});
+    d->writing = false;
+    d->revealCaret();
+    polish();
+    emit historyChanged();
+}
+
+void TextView::insert(const QString &text)
+{
+    if (!d->canInsert())
+        return;
+    d->replaceSelection(plainInsert(text), EditStep::Kind::Typing);
+}
+
+int TextView::positionAt(qreal x, qreal y)
+{
+    return d->positionAt(QPointF(x, y));
+}
+
+QRectF TextView::positionToRectangle(int position)
+{
+    return d->caretRect(position);
+}
+
+void TextView::paint(QPainter *painter)
+{
+    if (!m_model || d->needsEstimates)
+        return;
+    painter->setPen(m_color);
+    painter->setFont(m_font);
+    const QRectF view(0, 0, width(), height());
+    painter->setClipRect(view);
+    const qreal from = m_contentY - m_topPadding;
+    const qreal to = from + height();
+    for (int paragraph = d->heights.paragraphAt(from); paragraph < d->paragraphs.count();
+         ++paragraph) {
+        const qreal top = d->heights.top(paragraph);
+        if (top >= to)
+            break;
+        const QTextLayout *layout = std::as_const(d->layouts).find(paragraph);
+        if (!layout)
+            continue;
+        const QPointF origin(m_leftPadding, m_topPadding + top - m_contentY);
+        layout->draw(painter, origin, d->selectionFormats(paragraph), view);
+    }
+    if (d->dropPosition >= 0) {
+        const QRectF drop = d->caretRect(d->dropPosition);
+        painter->fillRect(QRectF(drop.x(), drop.y(), 2, drop.height()), m_caretColor);
+    }
+}
+
+void TextView::updatePolish()
+{
+    if (d->needsEstimates)
+        d->estimateAll();
+    d->layOutVisible();
+    // Laid out, the text may have become shorter than the view is scrolled.
+    const qreal limit = std::max<qreal>(0, contentHeight() - height());
+    if (m_contentY > limit) {
+        m_contentY = limit;
+        d->layOutVisible();
+        emit contentYChanged();
+    }
+    d->placeCaret();
+    const qreal content = contentHeight();
+    if (content != d->emittedContentHeight) {
+        d->emittedContentHeight = content;
+        emit contentHeightChanged();
+    }
+    const QRectF caret = d->caretRect(m_cursor);
+    if (caret != d->emittedCursorRectangle) {
+        d->emittedCursorRectangle = caret;
+        emit cursorRectangleChanged();
+        if (hasActiveFocus())
+            updateInputMethod(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+    }
+    update();
+}
+
+void TextView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        d->needsEstimates = true;
+    polish();
+    update();
+}
+
+void TextView::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemActiveFocusHasChanged || change == ItemVisibleHasChanged)
+        polish();
+}
+
+void TextView::focusInEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusInEvent(event);
+    d->restartBlink();
+    polish();
+    updateInputMethod(Qt::ImQueryAll);
+}
+
+void TextView::focusOutEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusOutEvent(event);
+    if (!m_preedit.isEmpty()) {
+        // The composition ends with the focus, its text given up, as the input method
+        // resets it.
+        QGuiApplication::inputMethod()->commit();
+    }
+    if (!m_persistentSelection && m_anchor != m_cursor && event->reason() != Qt::PopupFocusReason
+        && event->reason() != Qt::ActiveWindowFocusReason) {
+        m_anchor = m_cursor;
+        d->changedSelection();
+    }
+    d->history.close();
+    polish();
+}
+
+bool TextView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence::StandardKey taken[] = {QKeySequence::Copy, QKeySequence::Cut,
+            QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo,
+            QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+            QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+        for (const QKeySequence::StandardKey standard : taken) {
+            if (key->matches(standard)) {
+                key->accept();
+                return true;
+            }
+        }
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)
+            && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            key->accept();
+            return true;
+        }
+    }
+    return QQuickPaintedItem::event(event);
+}
+
+void TextView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_model) {
+        event->ignore();
+        return;
+    }
+    const bool editable = d->canInsert();
+    // Keys that move the caret, and with Shift the caret only.
+    struct Move {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+    };
+    const auto handled = [&](QKeySequence::StandardKey move, QKeySequence::StandardKey select,
+                             bool *extend) {
+        if (event->matches(move)) {
+            *extend = false;
+            return true;
+        }
+        if (event->matches(select)) {
+            *extend = true;
+            return true;
+        }
+        return false;
+    };
+    bool extend = false;
+    const int caret = m_cursor;
+    if (handled(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &extend)
+        || handled(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, &extend)) {
+        const bool right = event->key() == Qt::Key_Right;
+        if (!extend && m_anchor != m_cursor) {
+            // A selection collapses to its edge on the side of the key.
+            const QRectF start = d->caretRect(selectionStart());
+            const QRectF end = d->caretRect(selectionEnd());
+            const bool endIsRight = start.y() < end.y() || (start.y() == end.y() && end.x() >= start.x());
+            d->moveCaret(right == endIsRight ? selectionEnd() : selectionStart(), false);
+        } else {
+            d->moveCaret(d->besideCharacter(caret, right), extend);
+        }
+    } else if (handled(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &extend)) {
+        d->moveCaret(d->besideWord(caret, true), extend);
+    } else if (handled(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &extend)) {
+        d->moveCaret(d->besideWord(caret, false), extend);
+    } else if (handled(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, &extend)
+        || handled(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, &extend)) {
+        const bool down = event->key() == Qt::Key_Down;
+        bool moved = false;
+        const int position = d->besideLine(caret, down, &moved);
+        if (moved)
+            d->moveCaret(position, extend, true);
+        else if (extend && down)
+            d->moveCaret(length(), true);
+        else if (!extend && m_anchor != m_cursor)
+            d->moveCaret(caret, false);
+        else {
+            event->ignore();
+            return;
+        }
+    } else if (handled(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, &extend)) {
+        d->moveCaret(d->lineEdge(caret, false), extend);
+    } else if (handled(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, &extend)) {
+        d->moveCaret(d->lineEdge(caret, true), extend);
+    } else if (handled(QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, &extend)) {
+        d->moveCaret(paragraphBounds(caret).first, extend);
+    } else if (handled(QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, &extend)) {
+        d->moveCaret(paragraphBounds(caret).second, extend);
+    } else if (handled(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, &extend)) {
+        d->moveCaret(0, extend);
+    } else if (handled(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, &extend)) {
+        d->moveCaret(length(), extend);
+    } else if (handled(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, &extend)
+        || handled(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, &extend)) {
+        const qreal page = std::max<qreal>(height() - m_topPadding - m_bottomPadding, d->lineHeight);
+        const bool down = event->key() == Qt::Key_PageDown;
+        const QRectF now = d->caretRect(caret);
+        if (d->wantedX < 0)
+            d->wantedX = now.x() - m_leftPadding;
+        const qreal before = m_contentY;
+        setContentY(m_contentY + (down ? page : -page));
+        const qreal scrolled = m_contentY - before;
+        const qreal y = now.center().y() + (down ? page : -page) - scrolled;
+        int position = d->positionAt(QPointF(d->wantedX + m_leftPadding, y));
+        if (down && y + m_contentY > contentHeight())
+            position = length();
+        if (!down && y + m_contentY < 0)
+            position = 0;
+        d->moveCaret(position, extend, true);
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        if (editable)
+            cut();
+        else
+            copy();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo)
+        || (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)
+        || (event->key() == Qt::Key_Z
+            && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        redo();
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        if (editable) {
+            if (m_anchor != m_cursor)
+                d->replaceSelection(QString(), EditStep::Kind::Other);
+            else {
+                const int from = d->besideWord(caret, isRightToLeftAt(caret));
+                d->edit(std::min(from, caret), std::abs(caret - from), QString(), EditStep::Kind::Other);
+            }
+        }
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (editable) {
+            if (m_anchor != m_cursor)
+                d->replaceSelection(QString(), EditStep::Kind::Other);
+            else {
+                const int to = d->besideWord(caret, !isRightToLeftAt(caret));
+                d->edit(std::min(to, caret), std::abs(to - caret), QString(), EditStep::Kind::Other);
+            }
+        }
+    } else if (event->key() == Qt::Key_Backspace
+        && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        if (editable) {
+            if (m_anchor != m_cursor) {
+                d->replaceSelection(QString(), EditStep::Kind::Deleting);
+            } else if (caret > 0) {
+                // One code point back, a combining mark alone.
+                const QString &units = d->text();
+                int from = caret - 1;
+                if (from > 0 && units.at(from).isLowSurrogate() && units.at(from - 1).isHighSurrogate())
+                    --from;
+                d->edit(from, caret - from, QString(), EditStep::Kind::Deleting);
+            }
+        }
+    } else if (event->matches(QKeySequence::Delete)) {
+        if (editable) {
+            if (m_anchor != m_cursor) {
+                d->replaceSelection(QString(), EditStep::Kind::Deleting);
+            } else if (caret < length()) {
+                // The whole character ahead, its marks with it.
+                const Private::Place place = d->placeOf(caret);
+                int to = caret + 1;
+                if (caret < int(d->paragraphs.start(place.paragraph) + d->paragraphs.length(place.paragraph)))
+                    to = d->positionIn(place.paragraph, place.layout->nextCursorPosition(place.offset));
+                d->edit(caret, std::max(to, caret + 1) - caret, QString(), EditStep::Kind::Deleting, caret);
+            }
+        }
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (editable)
+            d->replaceSelection(QStringLiteral("\n"), EditStep::Kind::Typing);
+        else {
+            event->ignore();
+            return;
+        }
+    } else {
+        const QString typed = event->text();
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+        const bool printable = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\t')
+            && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier
+                || modifiers == (Qt::ControlModifier | Qt::AltModifier));
+        if (!printable) {
+            event->ignore();
+            return;
+        }
+        if (editable)
+            d->replaceSelection(typed, EditStep::Kind::Typing);
+    }
+    if (m_cursor != caret || m_anchor != m_cursor) {
+        if (m_anchor != m_cursor && extend)
+            d->selectionToPrimary();
+    }
+    event->accept();
+}
+
+bool TextView::isRightToLeftAt(int position) const
+{
+    return d->isRightToLeft(d->paragraphs.paragraphAt(position));
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!d->canInsert()) {
+        event->ignore();
+        return;
+    }
+    const QString commit = plainInsert(event->commitString());
+    const bool gettingInput = !commit.isEmpty() || event->preeditString() != m_preedit
+        || event->replacementLength() > 0;
+    const int oldPreeditParagraph = d->preeditParagraph;
+    // The preedit changes before the text does, so that the model's composing region follows
+    // it in the same change.
+    const QString oldPreedit = m_preedit;
+    m_preedit = event->preeditString();
+    d->preeditCursor = int(m_preedit.size());
+    d->preeditCursorVisible = true;
+    d->preeditFormats.clear();
+    if (gettingInput && (!commit.isEmpty() || event->replacementLength() > 0)) {
+        // In place of the selection, then the replacement around the caret.
+        int position = selectionStart();
+        int removed = selectionEnd() - selectionStart();
+        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+            if (removed > 0) {
+                d->edit(position, removed, QString(), EditStep::Kind::Typing);
+                removed = 0;
+            }
+            position = std::clamp(m_cursor + event->replacementStart(), 0, length());
+            removed = std::clamp(event->replacementLength(), 0, length() - position);
+        }
+        d->edit(position, removed, commit, EditStep::Kind::Typing);
+    } else if (gettingInput && selectionStart() != selectionEnd()) {
+        d->edit(selectionStart(), selectionEnd() - selectionStart(), QString(), EditStep::Kind::Typing);
+    }
+    const int paragraph = d->paragraphs.paragraphAt(m_cursor);
+    const int start = int(d->paragraphs.start(paragraph));
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            d->preeditCursor = std::clamp(attribute.start, 0, int(m_preedit.size()));
+            d->preeditCursorVisible = attribute.length != 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid()) {
+                QTextLayout::FormatRange range;
+                range.start = attribute.start + m_cursor - start;
+                range.length = attribute.length;
+                range.format = format;
+                d->preeditFormats << range;
+            }
+        } else if (attribute.type == QInputMethodEvent::Selection && m_preedit.isEmpty()) {
+            m_anchor = std::clamp(start + attribute.start, 0, length());
+            m_cursor = std::clamp(start + attribute.start + attribute.length, 0, length());
+        }
+    }
+    d->preeditParagraph = m_preedit.isEmpty() ? -1 : paragraph;
+    if (oldPreeditParagraph >= 0)
+        d->layouts.remove(oldPreeditParagraph);
+    d->layouts.remove(paragraph);
+    d->writeSelection();
+    if (oldPreedit != m_preedit)
+        emit preeditTextChanged();
+    emit cursorPositionChanged();
+    emit selectionChanged();
+    d->revealCaret();
+    d->restartBlink();
+    polish();
+    update();
+    updateInputMethod(Qt::ImQueryInput);
+    event->accept();
+}
+
+QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    return const_cast<TextView *>(this)->inputMethodQuery(query, QVariant());
+}
+
+QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query, const QVariant &argument)
+{
+    const auto [paragraphStart, paragraphEnd] = paragraphBounds(m_cursor);
+    switch (query) {
+    case Qt::ImEnabled:
+        return !m_readOnly && m_model;
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle:
+        return d->caretRect(m_cursor);
+    case Qt::ImAnchorRectangle:
+        return d->caretRect(m_anchor);
+    case Qt::ImFont:
+        return m_font;
+    case Qt::ImCursorPosition: {
+        const QPointF point = argument.toPointF();
+        if (!point.isNull())
+            return d->positionAt(point) - paragraphStart;
+        return m_cursor - paragraphStart;
+    }
+    case Qt::ImAnchorPosition:
+        return std::clamp(m_anchor - paragraphStart, 0, paragraphEnd - paragraphStart);
+    case Qt::ImAbsolutePosition:
+        return m_cursor;
+    case Qt::ImSurroundingText:
+        return textRange(paragraphStart, paragraphEnd);
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    case Qt::ImTextBeforeCursor:
+        return textRange(std::max(paragraphStart, m_cursor - 1024), m_cursor);
+    case Qt::ImTextAfterCursor:
+        return textRange(m_cursor, std::min(paragraphEnd, m_cursor + 1024));
+    case Qt::ImReadOnly:
+        return m_readOnly;
+    default:
+        return QQuickPaintedItem::inputMethodQuery(query);
+    }
+}
+
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_model) {
+        event->ignore();
+        return;
+    }
+    const QPointF point = event->position();
+    d->heldForMenu = false;
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (!hasActiveFocus())
+        forceActiveFocus(Qt::MouseFocusReason);
+    if (!m_preedit.isEmpty())
+        QGuiApplication::inputMethod()->commit();
+    d->pressed = true;
+    d->pressPoint = d->mousePoint = point;
+    d->pressAndHold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    const int position = d->positionAt(point);
+    const bool tripleClick
+        = event->timestamp() < d->doubleClickTime + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        && (point - d->doubleClickPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
+    if (tripleClick) {
+        const auto [start, end] = paragraphBounds(position);
+        d->unit = Private::Unit::Paragraphs;
+        d->unitStart = start;
+        d->unitEnd = std::min(end + 1, length());
+        m_anchor = d->unitStart;
+        d->moveCaret(d->unitEnd, true);
+        d->changedSelection();
+        d->doubleClickTime = 0;
+    } else if (event->modifiers() & Qt::ShiftModifier) {
+        d->unit = Private::Unit::Characters;
+        d->moveCaret(position, true);
+    } else if (selectionStart() != selectionEnd() && position >= selectionStart()
+        && position < selectionEnd()) {
+        // Perhaps the start of a drag of the selection; a release without it places the caret.
+        d->mayDragSelection = true;
+    } else {
+        d->unit = Private::Unit::Characters;
+        d->moveCaret(position, false);
+    }
+    event->accept();
+}
+
+void TextView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF point = event->position();
+    d->mousePoint = point;
+    if ((point - d->pressPoint).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
+        d->pressAndHold.stop();
+    if (!d->pressed)
+        return;
+    if (d->mayDragSelection) {
+        if ((point - d->pressPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+            return;
+        d->mayDragSelection = false;
+        d->pressed = false;
+        d->pressAndHold.stop();
+        const int start = selectionStart();
+        const int end = selectionEnd();
+        auto *data = new QMimeData;
+        data->setText(selectedText());
+        auto *drag = new QDrag(this);
+        drag->setMimeData(data);
+        d->draggingSelection = true;
+        const Qt::DropAction action = drag->exec(
+            m_readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        d->draggingSelection = false;
+        // Moved elsewhere, the text leaves; moved within the view, the drop has moved it.
+        if (action == Qt::MoveAction && !m_readOnly && drag->target() != this) {
+            select(start, end);
+            d->replaceSelection(QString(), EditStep::Kind::Other);
+        }
+        return;
+    }
+    d->extendTo(point);
+    if (point.y() < 0 || point.y() > height()) {
+        if (!d->autoScroll.isActive())
+            d->autoScroll.start();
+    } else {
+        d->autoScroll.stop();
+    }
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    d->pressAndHold.stop();
+    d->autoScroll.stop();
+    if (event->button() == Qt::RightButton) {
+        emit menuRequested(event->position());
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        if (d->canInsert() && QGuiApplication::clipboard()->supportsSelection()) {
+            if (!hasActiveFocus())
+                forceActiveFocus(Qt::MouseFocusReason);
+            d->moveCaret(d->positionAt(event->position()), false);
+            d->pasteFrom(QClipboard::Selection);
+        }
+        event->accept();
+        return;
+    }
+    if (d->mayDragSelection) {
+        d->mayDragSelection = false;
+        d->moveCaret(d->positionAt(event->position()), false);
+    }
+    if (d->pressed) {
+        d->pressed = false;
+        d->selectionToPrimary();
+    }
+    event->accept();
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_model) {
+        event->ignore();
+        return;
+    }
+    if (!m_preedit.isEmpty())
+        QGuiApplication::inputMethod()->commit();
+    const auto [start, end] = d->wordAt(d->positionAt(event->position()));
+    d->unit = Private::Unit::Words;
+    d->unitStart = start;
+    d->unitEnd = end;
+    d->mayDragSelection = false;
+    d->pressed = true;
+    m_anchor = start;
+    d->moveCaret(end, true);
+    d->changedSelection();
+    d->doubleClickTime = event->timestamp();
+    d->doubleClickPoint = event->position();
+    d->selectionToPrimary();
+    event->accept();
+}
+
+void TextView::mouseUngrabEvent()
+{
+    d->pressed = false;
+    d->mayDragSelection = false;
+    d->autoScroll.stop();
+    d->pressAndHold.stop();
+}
+
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint pixels = event->pixelDelta();
+    const qreal step = !pixels.isNull()
+        ? qreal(pixels.y())
+        : qreal(event->angleDelta().y()) / 120 * QGuiApplication::styleHints()->wheelScrollLines()
+            * d->lineHeight;
+    const qreal before = m_contentY;
+    setContentY(m_contentY - step);
+    event->setAccepted(m_contentY != before);
+}
+
+void TextView::hoverMoveEvent(QHoverEvent *event)
+{
+    QQuickPaintedItem::hoverMoveEvent(event);
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!d->canInsert() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    d->dropPosition = d->positionAt(event->position());
+    update();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!d->canInsert() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    d->dropPosition = d->positionAt(event->position());
+    if (d->draggingSelection && d->dropPosition >= selectionStart() && d->dropPosition <= selectionEnd())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+    update();
+}
+
+void TextView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    d->dropPosition = -1;
+    update();
+    event->accept();
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    const int position = d->positionAt(event->position());
+    d->dropPosition = -1;
+    update();
+    if (!d->canInsert() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    const QString dropped = plainInsert(event->mimeData()->text());
+    if (d->draggingSelection) {
+        // The selection moves within the view: one step out, one step in.
+        const int start = selectionStart();
+        const int end = selectionEnd();
+        if (position >= start && position <= end) {
+            event->ignore();
+            return;
+        }
+        d->history.close();
+        d->edit(start, end - start, QString(), EditStep::Kind::Other, start);
+        const int at = position > end ? position - (end - start) : position;
+        m_anchor = m_cursor = at;
+        d->edit(at, 0, dropped, EditStep::Kind::Other);
+        select(at, at + int(dropped.size()));
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    if (!d->admits(dropped.size())) {
+        event->ignore();
+        return;
+    }
+    if (!hasActiveFocus())
+        forceActiveFocus(Qt::MouseFocusReason);
+    m_anchor = m_cursor = position;
+    d->history.close();
+    d->edit(position, 0, dropped, EditStep::Kind::Other);
+    select(position, position + int(dropped.size()));
+    event->acceptProposedAction();
+}
+
+} // namespace zorvala
