@@ -71,8 +71,8 @@ constexpr int afterEraseMs = 3000;
 constexpr int narrowWidth = 1000;
 constexpr int wideWidth = 1400;
 constexpr int windowHeight = 700;
-// A window is quiet once every sample of this length over quietMs used under quietLoad of a
-// core.
+// The process is sampled every sampleMs for waitUntilQuiet(), which waits for quietMs under
+// quietLoad of a core.
 constexpr int sampleMs = 20;
 constexpr int quietMs = 500;
 constexpr double quietLoad = 0.5;
@@ -322,25 +322,32 @@ private:
     std::atomic<double> m_lastSwapMs = 0;
 };
 
-// Waits until the process has been quiet for quietMs (every sample under quietLoad of a core),
-// at most `timeoutMs`; returns the wall clock at the end of the last busy sample (or now, if
-// none was busy), or nothing if it never got quiet.
-std::optional<double> waitUntilQuiet(int timeoutMs)
+// Waits until the process has been quiet for quietMs, at most `timeoutMs`: busy is the end of
+// every sample after which the process has used over quietLoad of a core in the last
+// `spanMs` (a span longer than a sample lets a caret's blink pass as quiet). Returns the wall
+// clock at the last busy end (or at the start, if none was busy), or nothing if it never got
+// quiet.
+std::optional<double> waitUntilQuiet(int timeoutMs, int spanMs = 100)
 {
+    struct Sample {
+        double wall;
+        double cpu;
+    };
     const double start = wallMs();
     double lastBusy = start;
-    double sampleWall = start;
-    double sampleCpu = cpuMs();
+    std::vector<Sample> samples{{start, cpuMs()}};
     while (wallMs() - lastBusy < quietMs) {
         if (wallMs() - start > timeoutMs)
             return std::nullopt;
         QTest::qWait(sampleMs);
-        const double wall = wallMs();
-        const double cpu = cpuMs();
-        if (cpu - sampleCpu > quietLoad * (wall - sampleWall))
-            lastBusy = wall;
-        sampleWall = wall;
-        sampleCpu = cpu;
+        const Sample now{wallMs(), cpuMs()};
+        samples.push_back(now);
+        // The latest sample that began at least spanMs ago, or the first.
+        auto from = samples.end() - 2;
+        while (from != samples.begin() && now.wall - from->wall < spanMs)
+            --from;
+        if (now.cpu - from->cpu > quietLoad * (now.wall - from->wall))
+            lastBusy = now.wall;
     }
     return lastBusy;
 }
@@ -447,8 +454,10 @@ int childPaste(bool app, const ChildOptions &options)
     if (!options.memory)
         return 0;
 
-    if (!waitUntilQuiet(options.timeoutMs))
+    const std::optional<double> quiet = waitUntilQuiet(options.timeoutMs);
+    if (!quiet)
         return 1;
+    figure("quiet_ms", *quiet - start);
     figure("pasted_mib", mib(zorvala::testing::processMemoryKiB("VmRSS")));
     figure("idle_pasted_pct", idlePercent(options.idleSeconds));
     if (AppWindow *window = panes.app()) {
@@ -534,7 +543,7 @@ int childSession(bool app, const ChildOptions &options)
             const double begin = wallMs();
             const double swapsBefore = panes.lastSwapMs();
             panes.window()->resize(width, windowHeight);
-            const std::optional<double> quiet = waitUntilQuiet(options.timeoutMs);
+            const std::optional<double> quiet = waitUntilQuiet(options.timeoutMs, sampleMs);
             if (!quiet || panes.lastSwapMs() == swapsBefore) {
                 std::fprintf(stderr, "pane_bench: the resize did not settle\n");
                 return 1;
@@ -764,13 +773,15 @@ void runPastes(const std::vector<Way> &ways, const ParentOptions &options)
                 Tally &tally = tallies[i];
                 if (tally.stopped || (ways[i].window == QLatin1String("bare") && !pasteCase.bare))
                     continue;
+                // A paste that is erased, pasted again and erased again takes more than one.
+                const int timeoutS = pasteCase.memory ? options.timeoutS * 3 : options.timeoutS;
                 const ChildRun run = runChild(ways[i].program,
                     childArguments(ways[i], QStringLiteral("paste"), options) + arguments,
-                    options.timeoutS);
+                    timeoutS);
                 tally.add(run);
                 if (run.timedOut) {
                     tally.problems << QStringLiteral("not done in %1 s (peak %2 MiB by then)")
-                                          .arg(options.timeoutS)
+                                          .arg(timeoutS)
                                           .arg(run.killedPeakMib, 0, 'f', 0);
                     tally.stopped = true;
                 } else if (!run.finished) {
