@@ -47,6 +47,8 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -101,6 +103,14 @@ double cpuMs()
 double mib(qint64 kib)
 {
     return double(kib) / 1024;
+}
+
+// The resident memory once the heap's free blocks have gone back to the system: what an erase
+// leaves that is still in use. Read after the figure as the window leaves it.
+double trimmedMib()
+{
+    malloc_trim(0);
+    return mib(zorvala::testing::processMemoryKiB("VmRSS"));
 }
 
 // One figure, printed at once: a stopped child keeps what it had measured.
@@ -469,6 +479,7 @@ int childPaste(bool app, const ChildOptions &options)
             return 1;
         QTest::qWait(afterEraseMs);
         figure("erased_drawer_mib", mib(zorvala::testing::processMemoryKiB("VmRSS")));
+        figure("erased_drawer_trimmed_mib", trimmedMib());
         panes.focusLeft();
         if (!paste() || panes.pasteRefused())
             return 1;
@@ -481,6 +492,7 @@ int childPaste(bool app, const ChildOptions &options)
         return 1;
     QTest::qWait(afterEraseMs);
     figure("erased_keys_mib", mib(zorvala::testing::processMemoryKiB("VmRSS")));
+    figure("erased_keys_trimmed_mib", trimmedMib());
     figure("peak_all_mib", mib(zorvala::testing::processMemoryKiB("VmHWM")));
     return 0;
 }
@@ -797,26 +809,48 @@ void runPastes(const std::vector<Way> &ways, const ParentOptions &options)
                     "clipboard's own transfer (xclip -o) %s ms\n",
             pasteCase.what, static_cast<long long>(text.size()), options.repetitions,
             qPrintable(cell(transfer)));
-        std::printf("%-7s %10s %9s %9s %9s %11s %9s %9s %9s %9s %9s %9s\n", "window", "answer ms",
-            "- xclip", "drawn ms", "cpu ms", "peak MiB", "before", "pasted", "drawer", "keys",
-            "idle %", "refused");
+        std::printf("%-7s %10s %9s %9s %9s %9s %9s %10s  %s\n", "window", "answer ms", "- xclip",
+            "landed ms", "drawn ms", "cpu ms", "peak MiB", "refused ms", "");
         for (std::size_t i = 0; i < ways.size(); ++i) {
             const Tally &tally = tallies[i];
             if (tally.figures.isEmpty() && tally.problems.isEmpty())
                 continue;
             const std::optional<double> answer = tally.get("answer_ms");
-            std::printf("%-7s %10s %9s %9s %9s %11s %9s %9s %9s %9s %9s %9s %s\n",
-                qPrintable(ways[i].name), qPrintable(cell(answer)),
+            std::printf("%-7s %10s %9s %9s %9s %9s %9s %10s  %s\n", qPrintable(ways[i].name),
+                qPrintable(cell(answer)),
                 qPrintable(answer && transfer ? cell(*answer - *transfer) : QStringLiteral("-")),
-                qPrintable(cell(tally.get("drawn_ms"))),
+                qPrintable(cell(tally.get("landed_ms"))), qPrintable(cell(tally.get("drawn_ms"))),
                 qPrintable(cell(tally.get("answer_cpu_ms"))),
                 qPrintable(cell(tally.get("peak_mib"), "%.1f")),
-                qPrintable(cell(tally.get("before_mib"), "%.1f")),
-                qPrintable(cell(tally.get("pasted_mib"), "%.1f")),
-                qPrintable(cell(tally.get("erased_drawer_mib"), "%.1f")),
-                qPrintable(cell(tally.get("erased_keys_mib"), "%.1f")),
-                qPrintable(cell(tally.get("idle_pasted_pct"), "%.2f")),
                 qPrintable(cell(tally.get("refused_ms"))), qPrintable(tally.problems.join(u' ')));
+        }
+        if (pasteCase.memory) {
+            std::printf("Resident memory (MiB) before the paste, once settled after it (quiet: ms "
+                        "from the key), idle processor then, and %d s after erasing it by the "
+                        "drawer's button and by Ctrl+A, Delete (then with the heap trimmed)\n",
+                afterEraseMs / 1000);
+            std::printf("%-7s %8s %8s %8s %8s %8s %8s %8s %8s %12s\n", "window", "before", "pasted",
+                "quiet", "idle %", "drawer", "trimmed", "keys", "trimmed", "above before");
+            for (std::size_t i = 0; i < ways.size(); ++i) {
+                const Tally &tally = tallies[i];
+                if (!tally.get("pasted_mib"))
+                    continue;
+                const std::optional<double> before = tally.get("before_mib");
+                const auto above = [&](const char *name) {
+                    const std::optional<double> after = tally.get(name);
+                    return after && before ? cell(*after - *before) : QStringLiteral("-");
+                };
+                std::printf("%-7s %8s %8s %8s %8s %8s %8s %8s %8s %5s; %5s\n",
+                    qPrintable(ways[i].name), qPrintable(cell(before, "%.1f")),
+                    qPrintable(cell(tally.get("pasted_mib"), "%.1f")),
+                    qPrintable(cell(tally.get("quiet_ms"))),
+                    qPrintable(cell(tally.get("idle_pasted_pct"), "%.2f")),
+                    qPrintable(cell(tally.get("erased_drawer_mib"), "%.1f")),
+                    qPrintable(cell(tally.get("erased_drawer_trimmed_mib"), "%.1f")),
+                    qPrintable(cell(tally.get("erased_keys_mib"), "%.1f")),
+                    qPrintable(cell(tally.get("erased_keys_trimmed_mib"), "%.1f")),
+                    qPrintable(above("erased_drawer_mib")), qPrintable(above("erased_keys_mib")));
+            }
         }
         std::fflush(stdout);
     }
