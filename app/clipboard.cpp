@@ -162,14 +162,4 @@ QString clipboardTextToPaste(QClipboard::Mode mode)
     return QGuiApplication::clipboard()->text(mode);
 }
 
-void stopFollowingClipboardChanges(QObject *textEdit)
-{
-    // The editor's slot, connected as it is made; a later toolkit without it has nothing to stop.
-    if (!textEdit || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-        || textEdit->metaObject()->indexOfSlot("q_canPasteChanged()") < 0)
-        return;
-    QObject::disconnect(
-        QGuiApplication::clipboard(), SIGNAL(dataChanged()), textEdit, SLOT(q_canPasteChanged()));
-}
-
 } // namespace zorvala

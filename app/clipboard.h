@@ -13,10 +13,6 @@
 #include <chrono>
 #include <functional>
 
-QT_BEGIN_NAMESPACE
-class QObject;
-QT_END_NAMESPACE
-
 namespace zorvala {
 
 // The answer to one write: whether the clipboard took the text, or why not (then `written`
@@ -62,12 +58,5 @@ inline constexpr std::chrono::milliseconds clipboardOwnerPatience{800};
 // The plain text a paste from `mode` inserts, read from the owner once: null when there is none
 // or the owner does not answer (clipboardOwnerAnswers()).
 [[nodiscard]] QString clipboardTextToPaste(QClipboard::Mode mode);
-
-// Stops a TextEdit from asking the clipboard what it holds every time another program takes
-// it: the toolkit's editor reads the formats on every change to update `canPaste`, and an
-// owner that does not answer holds the window for five seconds per editor each time. The
-// editor's `canPaste` then no longer follows the clipboard; ask clipboardOwnerAnswers() and the
-// clipboard when it matters.
-void stopFollowingClipboardChanges(QObject *textEdit);
 
 } // namespace zorvala

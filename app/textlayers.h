@@ -89,7 +89,8 @@ public:
     void reset(QStringView text);
     // Follows an edit of the text: `removed` units at `position` of the text before gave way
     // to `inserted` units, and `text` is the text after.
-    ParagraphChange apply(QStringView text, qsizetype position, qsizetype removed, qsizetype inserted);
+    ParagraphChange apply(
+        QStringView text, qsizetype position, qsizetype removed, qsizetype inserted);
 
     int count() const { return static_cast<int>(m_lengths.size()); }
     // Where a paragraph starts, and its length without its newline.
@@ -133,7 +134,7 @@ private:
 class LayoutCache {
 public:
     static constexpr std::size_t maxParagraphs = 400;
-    static constexpr qsizetype maxUnits = 4 * 1024 * 1024;
+    static constexpr qsizetype maxUnits = 512 * 1024;
 
     QTextLayout *find(int paragraph);
     const QTextLayout *find(int paragraph) const;

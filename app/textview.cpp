@@ -42,10 +42,12 @@ QString plainInsert(QString text)
 {
     if (text.contains(u'\r'))
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    for (QChar &unit : text) {
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
-            unit = u'\n';
-    }
+    // Looked for first: a long text without them is not copied.
+    const auto separator = [](QChar unit) {
+        return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator;
+    };
+    if (std::any_of(text.cbegin(), text.cend(), separator))
+        std::replace_if(text.begin(), text.end(), separator, QChar(u'\n'));
     return text;
 }
 
@@ -161,6 +163,9 @@ struct TextView::Private {
     QTimer pressAndHold;
     bool heldForMenu = false;
     int dropPosition = -1;
+    // Where a drop would go, found as the drag moves: the picture may be drawn on another
+    // thread, which lays out nothing.
+    QRectF dropRect;
 
     const QString &text() const
     {
@@ -169,12 +174,15 @@ struct TextView::Private {
     }
     qsizetype length() const { return text().size(); }
 
-    QTextOption textOption() const
+    // As the toolkit's document lays out a paragraph: in the direction of its first strong
+    // character, and aligned to the side it starts from.
+    QTextOption textOption(int paragraph) const
     {
+        const bool rightToLeft = isRightToLeft(paragraph);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTextDirection(Qt::LayoutDirectionAuto);
-        option.setAlignment(Qt::AlignLeft);
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         return option;
     }
 
@@ -182,9 +190,14 @@ struct TextView::Private {
 
     void measureFont()
     {
-        const QFontMetricsF metrics(q->m_font);
-        lineHeight = std::max<qreal>(metrics.height(), 1);
-        averageAdvance = std::max<qreal>(metrics.averageCharWidth(), 0.5);
+        // The height of a line as the layout makes it, for the paragraphs not laid out yet.
+        QTextLayout line(QStringLiteral("x"), q->m_font);
+        line.beginLayout();
+        QTextLine only = line.createLine();
+        only.setLineWidth(1000);
+        line.endLayout();
+        lineHeight = std::max<qreal>(only.height(), 1);
+        averageAdvance = std::max<qreal>(QFontMetricsF(q->m_font).averageCharWidth(), 0.5);
     }
 
     qreal estimate(qsizetype units) const
@@ -204,7 +217,8 @@ struct TextView::Private {
     // All heights estimated again, for a new width or font, keeping the line at the top.
     void estimateAll()
     {
-        const int top = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
+        const int top
+            = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
         const qreal within = heights.count() > 0
             ? std::clamp<qreal>((q->m_contentY - q->m_topPadding - heights.top(top))
                     / std::max<qreal>(heights.height(top), 1),
@@ -249,7 +263,7 @@ struct TextView::Private {
         const qsizetype start = paragraphs.start(paragraph);
         auto layout = std::make_unique<QTextLayout>(
             text().sliced(start, paragraphs.length(paragraph)), q->m_font);
-        layout->setTextOption(textOption());
+        layout->setTextOption(textOption(paragraph));
         layout->setCacheEnabled(true);
         if (paragraph == preeditParagraph && !q->m_preedit.isEmpty()) {
             const int at = q->m_cursor - int(start);
@@ -323,7 +337,8 @@ struct TextView::Private {
                 break;
             }
         }
-        const int at = line.xToCursor(point.x() - q->m_leftPadding, QTextLine::CursorBetweenCharacters);
+        const int at
+            = line.xToCursor(point.x() - q->m_leftPadding, QTextLine::CursorBetweenCharacters);
         return int(paragraphs.start(paragraph)) + fromLayout(paragraph, at);
     }
 
@@ -382,12 +397,38 @@ struct TextView::Private {
             return;
         if (!q->m_readOnly)
             history.record(step);
+        // The composing region goes with the caret, where the preedit stands after the edit.
+        const TextRange composingAfter = q->m_preedit.isEmpty()
+            ? TextRange{}
+            : TextRange{caret, caret + int(q->m_preedit.size())};
         writing = true;
-        q->m_model->replace(position, removed, inserted, {caret, caret}, composing());
+        q->m_model->replace(position, removed, inserted, {caret, caret}, composingAfter);
         writing = false;
         revealCaret();
         q->polish();
         emit q->historyChanged();
+    }
+
+    // Ends a composition with its text as it stands, as typed: first the input method's own
+    // commit, and the preedit as it shows if that commits nothing.
+    void commitPreedit(bool askInputMethod)
+    {
+        if (q->m_preedit.isEmpty())
+            return;
+        if (askInputMethod)
+            QGuiApplication::inputMethod()->commit();
+        if (q->m_preedit.isEmpty())
+            return;
+        const QString preedit = std::exchange(q->m_preedit, QString());
+        layouts.remove(preeditParagraph);
+        preeditParagraph = -1;
+        preeditFormats.clear();
+        emit q->preeditTextChanged();
+        if (canInsert())
+            edit(q->m_cursor, 0, preedit, EditStep::Kind::Typing);
+        else
+            writeSelection();
+        QGuiApplication::inputMethod()->reset();
     }
 
     void replaceSelection(const QString &inserted, EditStep::Kind kind)
@@ -451,28 +492,29 @@ struct TextView::Private {
         return int(paragraphs.start(paragraph)) + fromLayout(paragraph, layoutPosition);
     }
 
-    // One character to the left or the right on the screen, as the toolkit's layout moves.
+    // One character to the left or the right, as the toolkit's field moves its caret: on in
+    // the paragraph's own direction (forward for Right in a left-to-right paragraph, back in a
+    // right-to-left one), a whole character with its marks at a time.
     int besideCharacter(int position, bool right)
     {
         const Place place = placeOf(position);
-        const int moved = right ? place.layout->rightCursorPosition(place.offset)
-                                : place.layout->leftCursorPosition(place.offset);
+        const bool forward = right != isRightToLeft(place.paragraph);
+        const int moved = forward ? place.layout->nextCursorPosition(place.offset)
+                                  : place.layout->previousCursorPosition(place.offset);
         if (moved != place.offset)
             return positionIn(place.paragraph, moved);
-        // At the edge of the paragraph: on into the next or the previous one, as its
-        // direction leads.
-        const bool forward = right != isRightToLeft(place.paragraph);
         if (forward && place.paragraph + 1 < paragraphs.count())
             return int(paragraphs.start(place.paragraph + 1));
         if (!forward && place.paragraph > 0)
-            return int(paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
+            return int(
+                paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
         return position;
     }
 
     bool isRightToLeft(int paragraph) const
     {
-        const QStringView units = QStringView(text()).sliced(
-            paragraphs.start(paragraph), paragraphs.length(paragraph));
+        const QStringView units
+            = QStringView(text()).sliced(paragraphs.start(paragraph), paragraphs.length(paragraph));
         for (const QChar unit : units) {
             switch (unit.direction()) {
             case QChar::DirL:
@@ -500,7 +542,8 @@ struct TextView::Private {
         if (forward && place.paragraph + 1 < paragraphs.count())
             return int(paragraphs.start(place.paragraph + 1));
         if (!forward && place.paragraph > 0)
-            return int(paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
+            return int(
+                paragraphs.start(place.paragraph - 1) + paragraphs.length(place.paragraph - 1));
         return position;
     }
 
@@ -517,7 +560,8 @@ struct TextView::Private {
         finder.setPosition(offset);
         int from = offset;
         int to = offset;
-        if (!finder.isAtBoundary() || !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+        if (!finder.isAtBoundary()
+            || !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
             from = std::max<int>(int(finder.toPreviousBoundary()), 0);
         finder.setPosition(offset);
         to = int(finder.toNextBoundary());
@@ -563,7 +607,8 @@ struct TextView::Private {
             return positionIn(place.paragraph, place.line.textStart());
         int at = place.line.textStart() + place.line.textLength();
         const bool last = place.line.lineNumber() == place.layout->lineCount() - 1;
-        if (!last && at > place.line.textStart() && place.layout->text().at(fromLayoutText(place, at - 1)).isSpace())
+        if (!last && at > place.line.textStart()
+            && place.layout->text().at(fromLayoutText(place, at - 1)).isSpace())
             --at;
         return positionIn(place.paragraph, at);
     }
@@ -676,6 +721,28 @@ struct TextView::Private {
 
     bool canInsert() const { return q->m_model && !q->m_readOnly; }
 
+    // Draws the visible lines, the selection and the place a drop would go.
+    void paintText(QPainter *painter)
+    {
+        painter->setPen(q->m_color);
+        painter->setFont(q->m_font);
+        const QRectF view(0, 0, q->width(), q->height());
+        painter->setClipRect(view);
+        const qreal from = q->m_contentY - q->m_topPadding;
+        const qreal to = from + q->height();
+        int paragraph = heights.paragraphAt(from);
+        for (; paragraph < paragraphs.count() && heights.top(paragraph) < to; ++paragraph) {
+            const QTextLayout *layout = std::as_const(layouts).find(paragraph);
+            if (!layout)
+                continue;
+            const qreal top = q->m_topPadding + heights.top(paragraph) - q->m_contentY;
+            layout->draw(
+                painter, QPointF(q->m_leftPadding, top), selectionFormats(paragraph), view);
+        }
+        if (dropPosition >= 0)
+            painter->fillRect(dropRect, q->m_caretColor);
+    }
+
     // Whether the text may take `inserted` in place of the selection; if not, says so.
     bool admits(qsizetype inserted)
     {
@@ -728,8 +795,8 @@ struct TextView::Private {
         } else {
             const int paragraph = paragraphs.paragraphAt(position);
             range.first = int(paragraphs.start(paragraph));
-            range.second = std::min(
-                int(range.first + paragraphs.length(paragraph) + 1), int(length()));
+            range.second
+                = std::min(int(range.first + paragraphs.length(paragraph) + 1), int(length()));
         }
         if (range.first < unitStart) {
             q->m_anchor = unitEnd;
@@ -752,7 +819,9 @@ TextView::TextView(QQuickItem *parent)
     setActiveFocusOnTab(true);
     setCursor(Qt::IBeamCursor);
     setFillColor(Qt::transparent);
-    setOpaquePainting(false);
+    // On an opaque fill the picture is opaque too, and the window draws it without blending.
+    connect(this, &QQuickPaintedItem::fillColorChanged, this,
+        [this] { setOpaquePainting(fillColor().alpha() == 255); });
     setAntialiasing(true);
     m_font.setPixelSize(20);
     d->caret = new TextCaretItem(this);
@@ -839,10 +908,10 @@ void TextView::setModel(TextModel *model)
                         known = true;
                         if (!d->writing && !m_readOnly) {
                             const int caret = int(edit.position + edit.inserted);
-                            d->history.record({edit.position,
-                                previous->sliced(edit.position, edit.removed),
-                                model.text().sliced(edit.position, edit.inserted),
-                                {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
+                            d->history.record(
+                                {edit.position, previous->sliced(edit.position, edit.removed),
+                                    model.text().sliced(edit.position, edit.inserted),
+                                    {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
                             d->history.close();
                         }
                     }
@@ -1255,27 +1324,7 @@ void TextView::paint(QPainter *painter)
 {
     if (!m_model || d->needsEstimates)
         return;
-    painter->setPen(m_color);
-    painter->setFont(m_font);
-    const QRectF view(0, 0, width(), height());
-    painter->setClipRect(view);
-    const qreal from = m_contentY - m_topPadding;
-    const qreal to = from + height();
-    for (int paragraph = d->heights.paragraphAt(from); paragraph < d->paragraphs.count();
-         ++paragraph) {
-        const qreal top = d->heights.top(paragraph);
-        if (top >= to)
-            break;
-        const QTextLayout *layout = std::as_const(d->layouts).find(paragraph);
-        if (!layout)
-            continue;
-        const QPointF origin(m_leftPadding, m_topPadding + top - m_contentY);
-        layout->draw(painter, origin, d->selectionFormats(paragraph), view);
-    }
-    if (d->dropPosition >= 0) {
-        const QRectF drop = d->caretRect(d->dropPosition);
-        painter->fillRect(QRectF(drop.x(), drop.y(), 2, drop.height()), m_caretColor);
-    }
+    d->paintText(painter);
 }
 
 void TextView::updatePolish()
@@ -1333,11 +1382,8 @@ void TextView::focusInEvent(QFocusEvent *event)
 void TextView::focusOutEvent(QFocusEvent *event)
 {
     QQuickPaintedItem::focusOutEvent(event);
-    if (!m_preedit.isEmpty()) {
-        // The composition ends with the focus, its text given up, as the input method
-        // resets it.
-        QGuiApplication::inputMethod()->commit();
-    }
+    // The composition ends with the focus, its text kept as typed.
+    d->commitPreedit(false);
     if (!m_persistentSelection && m_anchor != m_cursor && event->reason() != Qt::PopupFocusReason
         && event->reason() != Qt::ActiveWindowFocusReason) {
         m_anchor = m_cursor;
@@ -1386,18 +1432,18 @@ void TextView::keyPressEvent(QKeyEvent *event)
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
     };
-    const auto handled = [&](QKeySequence::StandardKey move, QKeySequence::StandardKey select,
-                             bool *extend) {
-        if (event->matches(move)) {
-            *extend = false;
-            return true;
-        }
-        if (event->matches(select)) {
-            *extend = true;
-            return true;
-        }
-        return false;
-    };
+    const auto handled
+        = [&](QKeySequence::StandardKey move, QKeySequence::StandardKey select, bool *extend) {
+              if (event->matches(move)) {
+                  *extend = false;
+                  return true;
+              }
+              if (event->matches(select)) {
+                  *extend = true;
+                  return true;
+              }
+              return false;
+          };
     bool extend = false;
     const int caret = m_cursor;
     if (handled(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &extend)
@@ -1407,14 +1453,16 @@ void TextView::keyPressEvent(QKeyEvent *event)
             // A selection collapses to its edge on the side of the key.
             const QRectF start = d->caretRect(selectionStart());
             const QRectF end = d->caretRect(selectionEnd());
-            const bool endIsRight = start.y() < end.y() || (start.y() == end.y() && end.x() >= start.x());
+            const bool endIsRight
+                = start.y() < end.y() || (start.y() == end.y() && end.x() >= start.x());
             d->moveCaret(right == endIsRight ? selectionEnd() : selectionStart(), false);
         } else {
             d->moveCaret(d->besideCharacter(caret, right), extend);
         }
     } else if (handled(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &extend)) {
         d->moveCaret(d->besideWord(caret, true), extend);
-    } else if (handled(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &extend)) {
+    } else if (handled(
+                   QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &extend)) {
         d->moveCaret(d->besideWord(caret, false), extend);
     } else if (handled(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, &extend)
         || handled(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, &extend)) {
@@ -1435,17 +1483,21 @@ void TextView::keyPressEvent(QKeyEvent *event)
         d->moveCaret(d->lineEdge(caret, false), extend);
     } else if (handled(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, &extend)) {
         d->moveCaret(d->lineEdge(caret, true), extend);
-    } else if (handled(QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, &extend)) {
+    } else if (handled(
+                   QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, &extend)) {
         d->moveCaret(paragraphBounds(caret).first, extend);
     } else if (handled(QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, &extend)) {
         d->moveCaret(paragraphBounds(caret).second, extend);
-    } else if (handled(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, &extend)) {
+    } else if (handled(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+                   &extend)) {
         d->moveCaret(0, extend);
-    } else if (handled(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, &extend)) {
+    } else if (handled(
+                   QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, &extend)) {
         d->moveCaret(length(), extend);
     } else if (handled(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, &extend)
         || handled(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, &extend)) {
-        const qreal page = std::max<qreal>(height() - m_topPadding - m_bottomPadding, d->lineHeight);
+        const qreal page
+            = std::max<qreal>(height() - m_topPadding - m_bottomPadding, d->lineHeight);
         const bool down = event->key() == Qt::Key_PageDown;
         const QRectF now = d->caretRect(caret);
         if (d->wantedX < 0)
@@ -1484,7 +1536,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 d->replaceSelection(QString(), EditStep::Kind::Other);
             else {
                 const int from = d->besideWord(caret, isRightToLeftAt(caret));
-                d->edit(std::min(from, caret), std::abs(caret - from), QString(), EditStep::Kind::Other);
+                d->edit(std::min(from, caret), std::abs(caret - from), QString(),
+                    EditStep::Kind::Other);
             }
         }
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
@@ -1493,7 +1546,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 d->replaceSelection(QString(), EditStep::Kind::Other);
             else {
                 const int to = d->besideWord(caret, !isRightToLeftAt(caret));
-                d->edit(std::min(to, caret), std::abs(to - caret), QString(), EditStep::Kind::Other);
+                d->edit(
+                    std::min(to, caret), std::abs(to - caret), QString(), EditStep::Kind::Other);
             }
         }
     } else if (event->key() == Qt::Key_Backspace
@@ -1505,7 +1559,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 // One code point back, a combining mark alone.
                 const QString &units = d->text();
                 int from = caret - 1;
-                if (from > 0 && units.at(from).isLowSurrogate() && units.at(from - 1).isHighSurrogate())
+                if (from > 0 && units.at(from).isLowSurrogate()
+                    && units.at(from - 1).isHighSurrogate())
                     --from;
                 d->edit(from, caret - from, QString(), EditStep::Kind::Deleting);
             }
@@ -1518,9 +1573,12 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 // The whole character ahead, its marks with it.
                 const Private::Place place = d->placeOf(caret);
                 int to = caret + 1;
-                if (caret < int(d->paragraphs.start(place.paragraph) + d->paragraphs.length(place.paragraph)))
-                    to = d->positionIn(place.paragraph, place.layout->nextCursorPosition(place.offset));
-                d->edit(caret, std::max(to, caret + 1) - caret, QString(), EditStep::Kind::Deleting, caret);
+                if (caret < int(d->paragraphs.start(place.paragraph)
+                        + d->paragraphs.length(place.paragraph)))
+                    to = d->positionIn(
+                        place.paragraph, place.layout->nextCursorPosition(place.offset));
+                d->edit(caret, std::max(to, caret + 1) - caret, QString(), EditStep::Kind::Deleting,
+                    caret);
             }
         }
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -1532,7 +1590,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
         }
     } else {
         const QString typed = event->text();
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+        const Qt::KeyboardModifiers modifiers
+            = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
         const bool printable = !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\t')
             && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier
                 || modifiers == (Qt::ControlModifier | Qt::AltModifier));
@@ -1586,7 +1645,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         }
         d->edit(position, removed, commit, EditStep::Kind::Typing);
     } else if (gettingInput && selectionStart() != selectionEnd()) {
-        d->edit(selectionStart(), selectionEnd() - selectionStart(), QString(), EditStep::Kind::Typing);
+        d->edit(
+            selectionStart(), selectionEnd() - selectionStart(), QString(), EditStep::Kind::Typing);
     }
     const int paragraph = d->paragraphs.paragraphAt(m_cursor);
     const int start = int(d->paragraphs.start(paragraph));
@@ -1595,7 +1655,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
             d->preeditCursor = std::clamp(attribute.start, 0, int(m_preedit.size()));
             d->preeditCursorVisible = attribute.length != 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
-            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            const QTextCharFormat format
+                = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
             if (format.isValid()) {
                 QTextLayout::FormatRange range;
                 range.start = attribute.start + m_cursor - start;
@@ -1693,15 +1754,15 @@ void TextView::mousePressEvent(QMouseEvent *event)
     }
     if (!hasActiveFocus())
         forceActiveFocus(Qt::MouseFocusReason);
-    if (!m_preedit.isEmpty())
-        QGuiApplication::inputMethod()->commit();
+    d->commitPreedit(true);
     d->pressed = true;
     d->pressPoint = d->mousePoint = point;
     d->pressAndHold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     const int position = d->positionAt(point);
-    const bool tripleClick
-        = event->timestamp() < d->doubleClickTime + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
-        && (point - d->doubleClickPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
+    const bool tripleClick = event->timestamp()
+            < d->doubleClickTime + ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        && (point - d->doubleClickPoint).manhattanLength()
+            < QGuiApplication::styleHints()->startDragDistance();
     if (tripleClick) {
         const auto [start, end] = paragraphBounds(position);
         d->unit = Private::Unit::Paragraphs;
@@ -1729,12 +1790,14 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF point = event->position();
     d->mousePoint = point;
-    if ((point - d->pressPoint).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
+    if ((point - d->pressPoint).manhattanLength()
+        >= QGuiApplication::styleHints()->startDragDistance())
         d->pressAndHold.stop();
     if (!d->pressed)
         return;
     if (d->mayDragSelection) {
-        if ((point - d->pressPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        if ((point - d->pressPoint).manhattanLength()
+            < QGuiApplication::styleHints()->startDragDistance())
             return;
         d->mayDragSelection = false;
         d->pressed = false;
@@ -1801,8 +1864,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (!m_preedit.isEmpty())
-        QGuiApplication::inputMethod()->commit();
+    d->commitPreedit(true);
     const auto [start, end] = d->wordAt(d->positionAt(event->position()));
     d->unit = Private::Unit::Words;
     d->unitStart = start;
@@ -1829,10 +1891,9 @@ void TextView::mouseUngrabEvent()
 void TextView::wheelEvent(QWheelEvent *event)
 {
     const QPoint pixels = event->pixelDelta();
-    const qreal step = !pixels.isNull()
-        ? qreal(pixels.y())
-        : qreal(event->angleDelta().y()) / 120 * QGuiApplication::styleHints()->wheelScrollLines()
-            * d->lineHeight;
+    const qreal step = !pixels.isNull() ? qreal(pixels.y())
+                                        : qreal(event->angleDelta().y()) / 120
+            * QGuiApplication::styleHints()->wheelScrollLines() * d->lineHeight;
     const qreal before = m_contentY;
     setContentY(m_contentY - step);
     event->setAccepted(m_contentY != before);
@@ -1851,6 +1912,7 @@ void TextView::dragEnterEvent(QDragEnterEvent *event)
     }
     event->acceptProposedAction();
     d->dropPosition = d->positionAt(event->position());
+    d->dropRect = d->caretRect(d->dropPosition);
     update();
 }
 
@@ -1861,7 +1923,9 @@ void TextView::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     d->dropPosition = d->positionAt(event->position());
-    if (d->draggingSelection && d->dropPosition >= selectionStart() && d->dropPosition <= selectionEnd())
+    d->dropRect = d->caretRect(d->dropPosition);
+    if (d->draggingSelection && d->dropPosition >= selectionStart()
+        && d->dropPosition <= selectionEnd())
         event->ignore();
     else
         event->acceptProposedAction();

@@ -56,8 +56,7 @@ class TextView : public QQuickPaintedItem {
     Q_PROPERTY(qreal leftPadding READ leftPadding WRITE setLeftPadding NOTIFY paddingChanged)
     Q_PROPERTY(qreal rightPadding READ rightPadding WRITE setRightPadding NOTIFY paddingChanged)
     Q_PROPERTY(qreal topPadding READ topPadding WRITE setTopPadding NOTIFY paddingChanged)
-    Q_PROPERTY(
-        qreal bottomPadding READ bottomPadding WRITE setBottomPadding NOTIFY paddingChanged)
+    Q_PROPERTY(qreal bottomPadding READ bottomPadding WRITE setBottomPadding NOTIFY paddingChanged)
     // The height of the whole text with the paddings: exact for the paragraphs laid out so
     // far, estimated for the others.
     Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY contentHeightChanged)
@@ -68,14 +67,14 @@ class TextView : public QQuickPaintedItem {
     Q_PROPERTY(qreal caretMargin READ caretMargin WRITE setCaretMargin NOTIFY caretMarginChanged)
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
-    Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition NOTIFY
-            cursorPositionChanged)
+    Q_PROPERTY(
+        int cursorPosition READ cursorPosition WRITE setCursorPosition NOTIFY cursorPositionChanged)
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged)
     Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
     // Keeps the selection when the view loses the keyboard (the selection menu takes it).
-    Q_PROPERTY(bool persistentSelection READ persistentSelection WRITE setPersistentSelection
-            NOTIFY persistentSelectionChanged)
+    Q_PROPERTY(bool persistentSelection READ persistentSelection WRITE setPersistentSelection NOTIFY
+            persistentSelectionChanged)
     // The input method's composing text, shown at the caret and not part of the text.
     Q_PROPERTY(QString preeditText READ preeditText NOTIFY preeditTextChanged)
     // In the view's coordinates (scrolled).

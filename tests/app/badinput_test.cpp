@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Hostile pastes in the real window: a huge text, broken UTF-16, one enormous paragraph and
-// right-to-left scripts. Each arrives whole, nothing crashes, the panes keep their invariant,
-// and the window still takes the next key press. A text too tall for the toolkit's layout is
-// refused whole, and a window made narrow after a large paste still answers. The time of each
+// right-to-left scripts, a million lines of one CJK character, 100 MiB. Each arrives whole,
+// nothing crashes, the panes keep their invariant, and the window still takes the next key
+// press. Only a paste past the memory bound is refused whole, and a window made narrow after
+// a large paste still answers. The time of each
 // step is printed (no step is held to a time); a watchdog fails a window that stops answering.
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -18,9 +19,9 @@
 #include <mutex>
 #include <thread>
 
-#include "textview.h"
 #include "paneinvariant.h"
 #include "testmain.h"
+#include "textview.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -174,11 +175,14 @@ private slots:
             erased);
         QVERIFY2(erased - before < (pasted - before) / 2, "erasing gave back under half");
 
+        // Past the bound (here made smaller than the paste), the text is refused whole.
         QGuiApplication::clipboard()->setText(prose(50));
+        TextView::setPasteLimitForTests(32 * 1024 * 1024);
         QTest::qWait(500);
         const double beforeRefusal = residentMiB();
         app.key(Qt::Key_V, Qt::ControlModifier);
         waitForFrame(app.window());
+        TextView::setPasteLimitForTests(0);
         QCOMPARE(app.state()->latinText()->text(), QString());
         QTest::qWait(1000);
         const double refused = residentMiB();
@@ -259,9 +263,10 @@ private slots:
             letterFrame, int(std::size(steps)), walk, resize);
     }
 
-    // 50 MiB of lines is taller than the layout can place in a window of this size: the
-    // paste is refused whole, the pane keeps its text and caret, and the notice says why.
-    void aPasteTooTallForTheLayoutIsRefusedWhole()
+    // A paste that would take the text past the bound is refused whole: the pane keeps its
+    // text and caret, and the notice says why. The bound is made small here; the machine's
+    // is at least 256 Mi units.
+    void aPastePastTheBoundIsRefusedWhole()
     {
         AppWindow app;
         QVERIFY(app.isReady());
@@ -269,32 +274,59 @@ private slots:
         app.type(QStringLiteral("Yo mir"));
         app.key(Qt::Key_Left);
         const TextValue before = app.state()->latinText()->value();
-        const QString pasted = prose(50);
+        const QString pasted = prose(5);
         QGuiApplication::clipboard()->setText(pasted);
-
-        QElapsedTimer clock;
-        clock.start();
-        {
-            const Watchdog watchdog("a paste of 50 MiB", 300 * slowdown);
-            app.key(Qt::Key_V, Qt::ControlModifier);
-            waitForFrame(app.window());
-        }
-        const qint64 paste = clock.elapsed();
-        const bool refused = app.state()->latinText()->text().size() < pasted.size();
-        if (refused) {
-            QCOMPARE(app.state()->latinText()->value(), before);
-            QCOMPARE(AppWindow::documentText(app.latinArea()), before.text);
-            QCOMPARE(app.state()->notices()->text(), TextView::tooLongNotice());
-            QVERIFY(app.state()->notices()->isShown());
-        } else {
-            QCOMPARE(app.state()->latinText()->text().size(), before.text.size() + pasted.size());
-        }
+        TextView::setPasteLimitForTests(pasted.size() + 5);
+        app.key(Qt::Key_V, Qt::ControlModifier);
+        waitForFrame(app.window());
+        TextView::setPasteLimitForTests(0);
+        QCOMPARE(app.state()->latinText()->value(), before);
+        QCOMPARE(AppWindow::documentText(app.latinArea()), before.text);
+        QCOMPARE(app.state()->notices()->text(), TextView::tooLongNotice());
+        QVERIFY(app.state()->notices()->isShown());
         QCOMPARE(paneInvariantViolation(app), QString());
         app.key(Qt::Key_J);
         QVERIFY(AppWindow::documentText(app.cyrillicArea()).contains(QStringLiteral("й")));
         QCOMPARE(paneInvariantViolation(app), QString());
-        qInfo("50 MiB, %lld units: %s in %lld ms", qlonglong(pasted.size()),
-            refused ? "refused" : "pasted", paste);
+        QVERIFY(TextView::pasteLimit() >= 256 * 1024 * 1024);
+    }
+
+    // Texts no height limit stops any more: 1,249,000 lines of one CJK character (taller than
+    // the toolkit's document could place) and 100 MiB of lines arrive whole, the window
+    // answering the next key press.
+    void aTallOrHugePasteArrivesWhole_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("1,249,000 lines of one CJK character")
+            << repeated(QStringLiteral("\u4e2d\n"), 1'249'000 * 2 - 1);
+        QTest::newRow("100 MiB of lines") << prose(slowdown > 1 ? 20 : 100);
+    }
+    void aTallOrHugePasteArrivesWhole()
+    {
+        QFETCH(QString, pasted);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        QGuiApplication::clipboard()->setText(pasted);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const Watchdog watchdog("a tall or huge paste", 600 * slowdown);
+            app.key(Qt::Key_V, Qt::ControlModifier);
+            waitForFrame(app.window());
+        }
+        const qint64 paste = clock.elapsed();
+        QVERIFY(app.state()->latinText()->text() == pasted);
+        {
+            const Watchdog watchdog("a key after a tall or huge paste", 300 * slowdown);
+            app.key(Qt::Key_Home, Qt::ControlModifier);
+            app.key(Qt::Key_J);
+            waitForFrame(app.window());
+        }
+        QVERIFY(AppWindow::documentText(app.cyrillicArea()).startsWith(QStringLiteral("й")));
+        QCOMPARE(paneInvariantViolation(app), QString());
+        qInfo("%s, %lld units: pasted and drawn in %lld ms", QTest::currentDataTag(),
+            qlonglong(pasted.size()), paste);
     }
 
     // The narrower the window, the taller its wrapped text: a narrow window after a large

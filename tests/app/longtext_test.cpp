@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "textview.h"
 #include "liveconversion.h"
 #include "testmain.h"
+#include "textview.h"
 #include "windowfixture.h"
 
 using namespace zorvala;

@@ -13,11 +13,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTextDocument>
 
 #include <unistd.h>
 
@@ -28,6 +26,7 @@
 #include "paneinvariant.h"
 #include "recordingurlopener.h"
 #include "testmain.h"
+#include "textview.h"
 #include "windowfixture.h"
 
 using namespace zorvala;
@@ -402,11 +401,6 @@ QString describeLatin(const AppWindow &app)
         .arg(area->property("cursorPosition").toInt());
 }
 
-QTextDocument *documentOf(QQuickItem *area)
-{
-    return area->property("textDocument").value<QQuickTextDocument *>()->textDocument();
-}
-
 } // namespace
 
 class SoakTest : public QObject {
@@ -479,9 +473,9 @@ private slots:
         QVERIFY(app.isReady());
         app.click(app.latinArea());
         QVERIFY(app.latinArea()->hasActiveFocus());
-        // Everything inserted into the Latin document, for the memory its undo history keeps.
+        // Everything inserted into the Latin pane, for the memory its undo history keeps.
         qint64 insertedUnits = 0;
-        QObject::connect(documentOf(app.latinArea()), &QTextDocument::contentsChange,
+        QObject::connect(qobject_cast<TextView *>(app.latinArea()), &TextView::textEdited,
             [&insertedUnits](int, int, int added) { insertedUnits += added; });
 
         // The footer's link asks this opener, which opens nothing and counts the requests.
@@ -525,8 +519,8 @@ private slots:
         zorvala::testing::settle(app.window());
         const qint64 endMemory = residentBytes();
 
-        // The Latin document keeps its undo history for as long as the window lives: every
-        // unit ever inserted stays in its text buffer (2 bytes, in a buffer that grows by
+        // The Latin pane keeps its undo history for as long as the window lives: every
+        // unit ever inserted stays in it (2 bytes, in a buffer that grows by
         // doubling, so up to 4) and every edit leaves a few undo records. Beyond that, 8 MiB
         // for what the allocator cannot hand back (fragments of freed blocks among live ones)
         // and for caches still filling; a leak of one text or one layout per edit would take

@@ -8,11 +8,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QQuickTextDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocument>
 
 #include <QtQml/qqmlextensionplugin.h>
 

@@ -1,0 +1,506 @@
+// SPDX-FileCopyrightText: 2026 Zorvala Cirílico contributors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The panes' text view on its own, in a window of its own: its layers against a plain
+// recount, its layout against the toolkit's document laid out whole, its keys against the
+// toolkit's cursor, and the mouse, the history, the paste bound and input methods.
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <memory>
+
+#include "noticequeue.h"
+#include "testmain.h"
+#include "textlayers.h"
+#include "textmodel.h"
+#include "textview.h"
+
+using namespace zorvala;
+
+namespace {
+
+constexpr qreal padding = 10;
+
+// A view of a model in a window of its own, with the panes' paddings and the keyboard.
+struct ViewInWindow {
+    explicit ViewInWindow(const QString &text, QSize size = QSize(400, 300))
+    {
+        window.resize(size);
+        view = new TextView(window.contentItem());
+        view->setSize(QSizeF(size));
+        view->setLeftPadding(padding);
+        view->setRightPadding(padding);
+        view->setTopPadding(padding);
+        view->setBottomPadding(padding);
+        view->setNotices(&notices);
+        model.setText(text);
+        view->setModel(&model);
+        window.show();
+        view->forceActiveFocus();
+        settle();
+    }
+    void settle()
+    {
+        QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        frame.wait(2000);
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&window, key, modifiers);
+    }
+    void type(const QString &text)
+    {
+        for (const QChar unit : text)
+            QTest::keyClick(&window, unit.toLatin1());
+    }
+    // A point of the view in the window's coordinates.
+    QPoint at(QPointF point) const { return view->mapToScene(point).toPoint(); }
+
+    QQuickWindow window;
+    TextModel model;
+    NoticeQueue notices;
+    TextView *view = nullptr;
+};
+
+// The toolkit's document of the same text, laid out whole as the toolkit's field lays it out,
+// in the view's font and at its text width.
+std::unique_ptr<QTextDocument> documentLike(const TextView &view)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setDefaultFont(view.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+    document->setPlainText(view.text());
+    document->setTextWidth(view.textWidth());
+    document->documentLayout()->documentSize();
+    return document;
+}
+
+// Where the document puts the caret at `position`, in its own coordinates.
+QRectF documentCaret(QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const QTextLayout *layout = block.layout();
+    const int offset = position - block.position();
+    QTextLine line = layout->lineForTextPosition(offset);
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    const QPointF top = document.documentLayout()->blockBoundingRect(block).topLeft();
+    return QRectF(top.x() + line.cursorToX(offset), top.y() + line.y(), 1, line.height());
+}
+
+// The view's caret at `position` in the same coordinates: unscrolled, without the paddings.
+QRectF viewCaret(TextView &view, int position)
+{
+    const QRectF rect = view.positionToRectangle(position);
+    return QRectF(rect.x() - view.leftPadding(), rect.y() + view.contentY() - view.topPadding(), 1,
+        rect.height());
+}
+
+// A message: `pattern` with its %1, %2... replaced by the figures, in order.
+template <typename... Figures> QString described(const char *pattern, Figures... figures)
+{
+    QString text = QString::fromUtf8(pattern);
+    ((text = text.arg(figures)), ...);
+    return text;
+}
+
+// The texts the layout is checked on.
+void addTexts()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("left to right") << QStringLiteral(
+        "The quick brown fox jumps over the lazy dog, again and again and again.\nSecond line");
+    QTest::newRow("right to left") << QStringLiteral(
+        "שלום עולם זה טקסט ארוך מספיק כדי להישבר לשורות רבות בחלון הצר הזה\nمرحبا بالعالم");
+    QTest::newRow("mixed") << QStringLiteral(
+        "privet שלום mir 2024 عالم \"sem'ya\" and more words to wrap around the edge");
+    QTest::newRow("combining marks") << QStringLiteral(
+        "e\u0301te\u0301 cafe\u0301 na\u0303o i\u0308 o\u0302\u0323 a long enough line to wrap");
+    QTest::newRow("tabs") << QStringLiteral("a\tbb\tccc\tdddd\te\n\tindented\t\tline");
+    QTest::newRow("a line longer than the pane") << QString(300, u'x');
+    QTest::newRow("empty paragraphs") << QStringLiteral("\n\nthree\n\n");
+}
+
+} // namespace
+
+class TextLayersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Random edits, each checked against the paragraphs found again in the whole text.
+    void theParagraphIndexFollowsEdits()
+    {
+        QRandomGenerator random(7);
+        QString text = QStringLiteral("one\ntwo\n\nthree");
+        ParagraphIndex index;
+        index.reset(text);
+        const QString pieces[] = {QStringLiteral("x"), QStringLiteral("\n"),
+            QStringLiteral("ab\ncd"), QStringLiteral("\n\n"), QString()};
+        for (int i = 0; i < 2000; ++i) {
+            const qsizetype position = random.bounded(int(text.size()) + 1);
+            const qsizetype removed
+                = random.bounded(int(std::min<qsizetype>(text.size() - position, 6)) + 1);
+            const QString &inserted = pieces[random.bounded(int(std::size(pieces)))];
+            text.replace(position, removed, inserted);
+            index.apply(text, position, removed, inserted.size());
+
+            ParagraphIndex fresh;
+            fresh.reset(text);
+            QCOMPARE(index.count(), fresh.count());
+            for (int p = 0; p < fresh.count(); ++p) {
+                QCOMPARE(index.start(p), fresh.start(p));
+                QCOMPARE(index.length(p), fresh.length(p));
+            }
+            const qsizetype probe = random.bounded(int(text.size()) + 1);
+            QCOMPARE(index.paragraphAt(probe), fresh.paragraphAt(probe));
+        }
+    }
+
+    void theHeightTreePlacesEveryParagraph()
+    {
+        HeightTree tree;
+        tree.reset({10, 20, 30, 40});
+        tree.replace(1, 2, {5, 5, 5});
+        tree.setHeight(0, 12);
+        const std::vector<qreal> expected{12, 5, 5, 5, 40};
+        qreal top = 0;
+        for (int p = 0; p < tree.count(); ++p) {
+            QCOMPARE(tree.top(p), top);
+            QCOMPARE(tree.paragraphAt(top), p);
+            QCOMPARE(tree.paragraphAt(top + expected[std::size_t(p)] - 0.5), p);
+            top += expected[std::size_t(p)];
+        }
+        QCOMPARE(tree.total(), top);
+        QCOMPARE(tree.paragraphAt(top + 100), tree.count() - 1);
+    }
+};
+
+class TextViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    // A paragraph far below is not laid out until the view scrolls to it.
+    void laysOutOnlyWhatItShows()
+    {
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("line %1 of the text").arg(i);
+        ViewInWindow shown(lines.join(u'\n'));
+        TextView &view = *shown.view;
+        const int far = int(view.text().indexOf(QStringLiteral("line 15000 ")));
+        const int middle = int(view.text().indexOf(QStringLiteral("line 8000 ")));
+        QVERIFY(view.isLaidOut(0));
+        QVERIFY(!view.isLaidOut(far));
+        QVERIFY(!view.isLaidOut(middle));
+        QVERIFY(view.contentHeight() > 20000 * 10);
+
+        view.setContentY(view.positionToRectangle(far).y() + view.contentY() - padding);
+        shown.settle();
+        QVERIFY(view.isLaidOut(far));
+        QVERIFY(!view.isLaidOut(middle));
+    }
+
+    // Laid out paragraph by paragraph, every line stands where the toolkit's document laid out
+    // whole puts it.
+    void summedPositionsMatchTheWholeLayout_data() { addTexts(); }
+    void summedPositionsMatchTheWholeLayout()
+    {
+        QFETCH(QString, text);
+        QString many;
+        for (int i = 0; i < 30; ++i)
+            many += text + u'\n';
+        ViewInWindow shown(many);
+        TextView &view = *shown.view;
+        auto document = documentLike(view);
+        // Every paragraph is laid out first, so that each top is a sum of real heights.
+        int start = 0;
+        while (start <= view.length()) {
+            view.positionToRectangle(start);
+            start = view.paragraphBounds(start).second + 1;
+        }
+        for (int position = 0; position <= view.length(); position += 7) {
+            const QRectF expected = documentCaret(*document, position);
+            const QRectF actual = viewCaret(view, position);
+            QVERIFY2(std::abs(actual.y() - expected.y()) < 0.5
+                    && std::abs(actual.x() - expected.x()) < 0.5
+                    && std::abs(actual.height() - expected.height()) < 0.5,
+                qPrintable(described("at %1: %2,%3 where the document has %4,%5", position,
+                    actual.x(), actual.y(), expected.x(), expected.y())));
+        }
+        QVERIFY(std::abs(view.contentHeight() - 2 * padding - document->size().height()) < 0.5);
+    }
+
+    // A point of the view finds the position the toolkit's document finds there.
+    void hitTestingMatchesTheToolkit_data() { addTexts(); }
+    void hitTestingMatchesTheToolkit()
+    {
+        QFETCH(QString, text);
+        ViewInWindow shown(text);
+        TextView &view = *shown.view;
+        auto document = documentLike(view);
+        for (qreal y = 1; y < std::min<qreal>(document->size().height(), 250); y += 6) {
+            for (qreal x = -5; x < view.textWidth() + 5; x += 9) {
+                const int expected
+                    = document->documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit);
+                const int actual = view.positionAt(x + padding, y + padding - view.contentY());
+                QVERIFY2(actual == expected,
+                    qPrintable(described("at %1,%2: %3, the document %4", x, y, actual, expected)));
+            }
+        }
+    }
+
+    // The arrows, Home and End and the word keys move as the toolkit's field moves its cursor,
+    // step by step through each text.
+    void keysMoveAsTheToolkitsCursor_data() { addTexts(); }
+    void keysMoveAsTheToolkitsCursor()
+    {
+        QFETCH(QString, text);
+        struct Key {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QTextCursor::MoveOperation operation;
+        };
+        const Key keys[] = {{Qt::Key_Right, Qt::NoModifier, QTextCursor::Right},
+            {Qt::Key_Left, Qt::NoModifier, QTextCursor::Left},
+            {Qt::Key_Down, Qt::NoModifier, QTextCursor::Down},
+            {Qt::Key_Up, Qt::NoModifier, QTextCursor::Up},
+            {Qt::Key_Right, Qt::ControlModifier, QTextCursor::WordRight},
+            {Qt::Key_Left, Qt::ControlModifier, QTextCursor::WordLeft},
+            {Qt::Key_Home, Qt::NoModifier, QTextCursor::StartOfLine},
+            {Qt::Key_End, Qt::NoModifier, QTextCursor::EndOfLine}};
+        ViewInWindow shown(text);
+        TextView &view = *shown.view;
+        auto document = documentLike(view);
+        for (const Key &key : keys) {
+            for (int start = 0; start <= view.length(); start += 3) {
+                QTextCursor cursor(document.get());
+                cursor.setVisualNavigation(true);
+                cursor.setPosition(start);
+                view.setCursorPosition(start);
+                // A few steps in a row, so the wanted x of the line moves is kept too.
+                for (int step = 0; step < 3; ++step) {
+                    cursor.movePosition(key.operation);
+                    shown.key(key.key, key.modifiers);
+                    QVERIFY2(view.cursorPosition() == cursor.position(),
+                        qPrintable(described("%1 from %2, step %3: at %4, the toolkit at %5",
+                            QKeySequence(key.key | key.modifiers).toString(), start, step,
+                            view.cursorPosition(), cursor.position())));
+                }
+            }
+        }
+    }
+
+    void shiftExtendsAndTheDocumentKeysGoToTheEnds()
+    {
+        ViewInWindow shown(QStringLiteral("first line\nsecond line\nthird"));
+        TextView &view = *shown.view;
+        view.setCursorPosition(3);
+        shown.key(Qt::Key_Right, Qt::ShiftModifier);
+        shown.key(Qt::Key_Down, Qt::ShiftModifier);
+        shown.key(Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(view.selectionStart(), 3);
+        QCOMPARE(view.cursorPosition(), 22);
+        QCOMPARE(view.selectedText(), QStringLiteral("st line\nsecond line"));
+        QCOMPARE(shown.model.selection(), (TextSelection{3, 22}));
+        shown.key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(view.selectionEnd(), view.length());
+        shown.key(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view.cursorPosition(), 0);
+        QCOMPARE(view.selectedText(), QString());
+    }
+
+    void theMouseSelects()
+    {
+        ViewInWindow shown(QStringLiteral("alpha beta gamma\nsecond paragraph here"));
+        TextView &view = *shown.view;
+        const QRectF beta = view.positionToRectangle(8);
+        const QRectF gamma = view.positionToRectangle(13);
+        const QPointF inBeta = beta.center();
+        // A drag from inside one word to inside another.
+        QTest::mousePress(&shown.window, Qt::LeftButton, Qt::NoModifier,
+            shown.at(view.positionToRectangle(7).center()));
+        QTest::mouseMove(&shown.window, shown.at(gamma.center()));
+        QTest::mouseRelease(
+            &shown.window, Qt::LeftButton, Qt::NoModifier, shown.at(gamma.center()));
+        QCOMPARE(view.selectedText(), QStringLiteral("eta ga"));
+        // Shift and a click extend it.
+        QTest::mouseClick(&shown.window, Qt::LeftButton, Qt::ShiftModifier,
+            shown.at(view.positionToRectangle(16).center()));
+        QCOMPARE(view.selectedText(), QStringLiteral("eta gamma"));
+        // A double click takes the word, a third click the paragraph with its newline.
+        // (Qt Test spaces its clicks apart in time so that they never make a triple click: these
+        // are sent with their own times, as a user clicks.)
+        ulong time = 1'000'000;
+        const auto send = [&](QEvent::Type type) {
+            QMouseEvent event(type, inBeta, shown.view->mapToScene(inBeta),
+                shown.window.mapToGlobal(shown.at(inBeta)), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            event.setTimestamp(time += 20);
+            QCoreApplication::sendEvent(&shown.window, &event);
+        };
+        send(QEvent::MouseButtonPress);
+        send(QEvent::MouseButtonRelease);
+        send(QEvent::MouseButtonPress);
+        send(QEvent::MouseButtonDblClick);
+        send(QEvent::MouseButtonRelease);
+        QCOMPARE(view.selectedText(), QStringLiteral("beta"));
+        send(QEvent::MouseButtonPress);
+        send(QEvent::MouseButtonRelease);
+        QCOMPARE(view.selectedText(), QStringLiteral("alpha beta gamma\n"));
+        QCOMPARE(shown.model.selection().start(), 0);
+        QCOMPARE(shown.model.selection().end(), 17);
+    }
+
+    void typingIsOneStepOfTheHistory()
+    {
+        ViewInWindow shown{QString()};
+        TextView &view = *shown.view;
+        shown.type(QStringLiteral("hello"));
+        shown.key(Qt::Key_Left);
+        shown.type(QStringLiteral("XY"));
+        QCOMPARE(view.text(), QStringLiteral("hellXYo"));
+        QVERIFY(view.canUndo());
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("hello"));
+        QCOMPARE(view.cursorPosition(), 4);
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.text(), QString());
+        QVERIFY(!view.canUndo());
+        shown.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(view.text(), QStringLiteral("hello"));
+        shown.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("hellXYo"));
+        QCOMPARE(shown.model.text(), view.text());
+
+        // Backspaces run together too; an erase by code can be undone.
+        shown.key(Qt::Key_End);
+        shown.key(Qt::Key_Backspace);
+        shown.key(Qt::Key_Backspace);
+        QCOMPARE(view.text(), QStringLiteral("hellX"));
+        shown.model.setText(QString());
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("hellX"));
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("hellXYo"));
+    }
+
+    void aPastePastTheBoundIsRefusedWhole()
+    {
+        ViewInWindow shown(QStringLiteral("kept"));
+        TextView &view = *shown.view;
+        view.setCursorPosition(2);
+        TextView::setPasteLimitForTests(20);
+        QGuiApplication::clipboard()->setText(QString(17, u'p'));
+        shown.key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("kept"));
+        QCOMPARE(view.cursorPosition(), 2);
+        QCOMPARE(shown.notices.text(), TextView::tooLongNotice());
+        QGuiApplication::clipboard()->setText(QString(16, u'p'));
+        shown.key(Qt::Key_V, Qt::ControlModifier);
+        TextView::setPasteLimitForTests(0);
+        QCOMPARE(view.length(), 20);
+        QVERIFY(TextView::pasteLimit() >= 256 * 1024 * 1024);
+    }
+
+    void inputMethodsComposeAndCommit()
+    {
+        ViewInWindow shown(QStringLiteral("ab"));
+        TextView &view = *shown.view;
+        view.setCursorPosition(1);
+        QInputMethodEvent preedit(QStringLiteral("sh"), {});
+        QCoreApplication::sendEvent(view.window(), &preedit);
+        QCoreApplication::sendEvent(&view, &preedit);
+        QCOMPARE(view.preeditText(), QStringLiteral("sh"));
+        QCOMPARE(view.text(), QStringLiteral("ab"));
+        QCOMPARE(shown.model.composing(), (TextRange{1, 3}));
+        // The caret stands after the preedit, which is drawn in the line.
+        QVERIFY(view.cursorRectangle().x() > view.positionToRectangle(1).x() - 0.5);
+        QCOMPARE(view.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("ab"));
+        QCOMPARE(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("щ"));
+        QCoreApplication::sendEvent(&view, &commit);
+        QCOMPARE(view.text(), QStringLiteral("aщb"));
+        QCOMPARE(view.preeditText(), QString());
+        QCOMPARE(shown.model.composing(), TextRange{});
+        QCOMPARE(view.cursorPosition(), 2);
+
+        // A replacement of the unit before the caret, as dead keys and completions send.
+        QInputMethodEvent replacement;
+        replacement.setCommitString(QStringLiteral("ё"), -1, 1);
+        QCoreApplication::sendEvent(&view, &replacement);
+        QCOMPARE(view.text(), QStringLiteral("aёb"));
+        QCOMPARE(view.cursorPosition(), 2);
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(view.text() != QStringLiteral("aёb"));
+    }
+
+    // Text dropped from elsewhere goes in where it falls, selected, as one step of the history;
+    // past the paste bound it is refused.
+    void aDropOfTextGoesInWhereItFalls()
+    {
+        ViewInWindow shown(QStringLiteral("ab cd"));
+        TextView &view = *shown.view;
+        QMimeData data;
+        data.setText(QStringLiteral("XY"));
+        const QPointF at = view.positionToRectangle(3).topLeft() + QPointF(0, 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &drop);
+        QCOMPARE(view.text(), QStringLiteral("ab XYcd"));
+        QCOMPARE(view.selectedText(), QStringLiteral("XY"));
+        shown.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.text(), QStringLiteral("ab cd"));
+
+        TextView::setPasteLimitForTests(6);
+        QDropEvent refused(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &refused);
+        TextView::setPasteLimitForTests(0);
+        QCOMPARE(view.text(), QStringLiteral("ab cd"));
+        QCOMPARE(shown.notices.text(), TextView::tooLongNotice());
+    }
+
+    void aReadOnlyViewSelectsAndCopiesButTakesNoText()
+    {
+        ViewInWindow shown(QStringLiteral("read me"));
+        TextView &view = *shown.view;
+        view.setReadOnly(true);
+        shown.type(QStringLiteral("xyz"));
+        shown.key(Qt::Key_Backspace);
+        shown.key(Qt::Key_Return);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("q"));
+        QCoreApplication::sendEvent(&view, &commit);
+        QCOMPARE(view.text(), QStringLiteral("read me"));
+        shown.key(Qt::Key_A, Qt::ControlModifier);
+        shown.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("read me"));
+        QVERIFY(!view.inputMethodQuery(Qt::ImEnabled).toBool());
+    }
+};
+
+ZORVALA_TEST(TextLayersTest);
+ZORVALA_TEST(TextViewTest);
+
+#include "textview_test.moc"
