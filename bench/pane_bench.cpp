@@ -544,9 +544,9 @@ int childSession(bool app, const ChildOptions &options)
                 return 1;
         }
 
-        // Without the keyboard in a pane no caret blinks, so the frames stop once the window
-        // has settled. Each change of the width is timed until the process is quiet again
-        // (the end of its last busy sample), and to its first frame.
+        // With the keyboard out of the panes, each change of the width is timed until the
+        // process is quiet again (the end of its last busy span: a frame that only moves a
+        // caret passes as quiet).
         panes.focusNowhere();
         if (!waitUntilQuiet(options.timeoutMs))
             return 1;
@@ -555,12 +555,12 @@ int childSession(bool app, const ChildOptions &options)
             const double begin = wallMs();
             const double swapsBefore = panes.lastSwapMs();
             panes.window()->resize(width, windowHeight);
-            const std::optional<double> quiet = waitUntilQuiet(options.timeoutMs, sampleMs);
+            const std::optional<double> quiet = waitUntilQuiet(options.timeoutMs);
             if (!quiet || panes.lastSwapMs() == swapsBefore) {
                 std::fprintf(stderr, "pane_bench: the resize did not settle\n");
                 return 1;
             }
-            const double settled = std::max(*quiet, panes.lastSwapMs());
+            const double settled = *quiet;
             std::printf("RESIZE %.3f\n", settled - begin);
             std::fflush(stdout);
         }
@@ -786,7 +786,9 @@ void runPastes(const std::vector<Way> &ways, const ParentOptions &options)
                 if (tally.stopped || (ways[i].window == QLatin1String("bare") && !pasteCase.bare))
                     continue;
                 // A paste that is erased, pasted again and erased again takes more than one.
-                const int timeoutS = pasteCase.memory ? options.timeoutS * 3 : options.timeoutS;
+                // The bare window never gets that far.
+                const bool again = pasteCase.memory && ways[i].window == QLatin1String("app");
+                const int timeoutS = again ? options.timeoutS * 3 : options.timeoutS;
                 const ChildRun run = runChild(ways[i].program,
                     childArguments(ways[i], QStringLiteral("paste"), options) + arguments,
                     timeoutS);
