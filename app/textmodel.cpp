@@ -157,14 +157,9 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     const qsizetype newSize = size - count + inserted.size();
     const TextEdit edit{difference.prefix, size - difference.suffix - difference.prefix,
         newSize - difference.suffix - difference.prefix};
-    QString units = ReplacedText(m_value.text, from, count, inserted)
-                        .slice(edit.position, edit.position + edit.inserted);
-    // When the whole text goes (a paste into an empty pane, say), the new units are the text:
-    // taken as they are rather than copied once more into a buffer of the old text's.
-    if (edit.removed == size)
-        m_value.text = std::move(units);
-    else
-        m_value.text.replace(edit.position, edit.removed, units);
+    const QString units = ReplacedText(m_value.text, from, count, inserted)
+                              .slice(edit.position, edit.position + edit.inserted);
+    m_value.text.replace(edit.position, edit.removed, units);
     m_value.selection = selection;
     m_value.composing = composing;
     ++m_textRevision;
