@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace zorvala {
@@ -157,9 +158,26 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     const qsizetype newSize = size - count + inserted.size();
     const TextEdit edit{difference.prefix, size - difference.suffix - difference.prefix,
         newSize - difference.suffix - difference.prefix};
-    const QString units = ReplacedText(m_value.text, from, count, inserted)
-                              .slice(edit.position, edit.position + edit.inserted);
-    m_value.text.replace(edit.position, edit.removed, units);
+    // The units the edit inserts are most often a part of `inserted`, taken as they are; where
+    // the text repeats itself around the edit they reach into the units after it, and are
+    // gathered first.
+    const qsizetype within = edit.position - from;
+    if (within + edit.inserted <= inserted.size()) {
+        const QStringView units = inserted.sliced(within, edit.inserted);
+        const std::less<const QChar *> before;
+        const QChar *text = m_value.text.constData();
+        const bool ownUnits = !before(units.data(), text) && before(units.data(), text + size);
+        if (edit.removed == size)
+            m_value.text = units.toString();
+        else if (ownUnits)
+            m_value.text.replace(edit.position, edit.removed, units.toString());
+        else
+            m_value.text.replace(edit.position, edit.removed, units.data(), units.size());
+    } else {
+        m_value.text.replace(edit.position, edit.removed,
+            ReplacedText(m_value.text, from, count, inserted)
+                .slice(edit.position, edit.position + edit.inserted));
+    }
     m_value.selection = selection;
     m_value.composing = composing;
     ++m_textRevision;

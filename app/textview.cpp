@@ -159,6 +159,8 @@ struct TextView::Private {
     QPointF doubleClickPoint;
     bool mayDragSelection = false;
     bool draggingSelection = false;
+    // The dragged selection was dropped in the view itself, which has moved it already.
+    bool droppedInside = false;
     QTimer autoScroll;
     QTimer pressAndHold;
     bool heldForMenu = false;
@@ -217,13 +219,14 @@ struct TextView::Private {
     // All heights estimated again, for a new width or font, keeping the line at the top.
     void estimateAll()
     {
-        const int top
-            = heights.count() > 0 ? heights.paragraphAt(q->m_contentY - q->m_topPadding) : 0;
-        const qreal within = heights.count() > 0
-            ? std::clamp<qreal>((q->m_contentY - q->m_topPadding - heights.top(top))
-                    / std::max<qreal>(heights.height(top), 1),
-                0, 1)
-            : 0;
+        const qreal scrolled = q->m_contentY - q->m_topPadding;
+        int top = 0;
+        qreal within = 0;
+        if (heights.count() > 0) {
+            top = heights.paragraphAt(scrolled);
+            const qreal into = scrolled - heights.top(top);
+            within = std::clamp<qreal>(into / std::max<qreal>(heights.height(top), 1), 0, 1);
+        }
         layouts.clear();
         measureFont();
         laidOutWidth = q->textWidth();
@@ -1809,11 +1812,12 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
         d->draggingSelection = true;
+        d->droppedInside = false;
         const Qt::DropAction action = drag->exec(
             m_readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         d->draggingSelection = false;
         // Moved elsewhere, the text leaves; moved within the view, the drop has moved it.
-        if (action == Qt::MoveAction && !m_readOnly && drag->target() != this) {
+        if (action == Qt::MoveAction && !m_readOnly && !std::exchange(d->droppedInside, false)) {
             select(start, end);
             d->replaceSelection(QString(), EditStep::Kind::Other);
         }
@@ -1963,6 +1967,7 @@ void TextView::dropEvent(QDropEvent *event)
         m_anchor = m_cursor = at;
         d->edit(at, 0, dropped, EditStep::Kind::Other);
         select(at, at + int(dropped.size()));
+        d->droppedInside = true;
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;

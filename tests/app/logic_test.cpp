@@ -123,6 +123,17 @@ private slots:
         QCOMPARE(model.text(), expected);
         QCOMPARE(changed.count(), notifies ? 1 : 0);
     }
+
+    // Units taken from the model's own text, as an undo of a move may hand them back.
+    void replaceTakesUnitsOfItsOwnText()
+    {
+        TextModel model;
+        model.setText(QStringLiteral("privet mir"));
+        model.replace(0, 0, QStringView(model.text()).sliced(7, 3), {}, {});
+        QCOMPARE(model.text(), QStringLiteral("mirprivet mir"));
+        model.replace(3, 10, QStringView(model.text()).sliced(0, 3), {}, {});
+        QCOMPARE(model.text(), QStringLiteral("mirmir"));
+    }
 };
 
 class TextDifferenceTest : public QObject {

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -216,6 +217,33 @@ private slots:
         shown.settle();
         QVERIFY(view.isLaidOut(far));
         QVERIFY(!view.isLaidOut(middle));
+    }
+
+    // The wheel scrolls the view, which is its own viewport, and never past its ends; the
+    // caret does not pull it back.
+    void theWheelScrollsWithinTheText()
+    {
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        ViewInWindow shown(lines.join(u'\n'));
+        TextView &view = *shown.view;
+        const QPointF centre(view.width() / 2, view.height() / 2);
+        const auto wheel = [&](int steps) {
+            QWheelEvent event(centre, view.mapToGlobal(centre), QPoint(), QPoint(0, steps * 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&view, &event);
+            shown.settle();
+        };
+        wheel(-3);
+        const qreal scrolled = view.contentY();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(view.cursorPosition(), 0);
+        wheel(-1000);
+        QCOMPARE(view.contentY(), view.contentHeight() - view.height());
+        QVERIFY(view.isLaidOut(view.length()));
+        wheel(1000);
+        QCOMPARE(view.contentY(), 0.0);
     }
 
     // Laid out paragraph by paragraph, every line stands where the toolkit's document laid out
