@@ -534,8 +534,8 @@ int childSession(bool app, const ChildOptions &options)
             const char *name;
             qsizetype position;
         };
-        for (const Place &place :
-            {Place{"start", 0}, Place{"middle", text.size() / 2}, Place{"end", -1}}) {
+        const Place places[] = {{"start", 0}, {"middle", text.size() / 2}, {"end", -1}};
+        for (const Place &place : places) {
             panes.setCaret(place.position < 0 ? panes.leftLength() : place.position);
             panes.settleFully();
             if (!waitUntilQuiet(options.timeoutMs))
