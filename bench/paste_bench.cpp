@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "application.h"
+#include "barewindow.h"
 #include "windowfixture.h"
 
 using zorvala::testing::AppWindow;
@@ -53,40 +54,6 @@ constexpr int settleWindowMs = 1000;
 constexpr int settleSampleMs = 50;
 // How long after an erasure its memory is read: the window has drawn a few frames by then.
 constexpr int afterEraseMs = 1000;
-
-// The bare window: what the toolkit costs for the same paste with nothing of the app's own.
-constexpr char bareWindow[] = R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-
-ApplicationWindow {
-    width: 1600
-    height: 1000
-    visible: true
-    Material.theme: Material.Dark
-    Row {
-        anchors.fill: parent
-        anchors.margins: 20
-        spacing: 10
-        Repeater {
-            model: 2
-            ScrollView {
-                width: (parent.width - 10) / 2
-                height: parent.height
-                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-                TextArea {
-                    objectName: "area" + index
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
-                    font.pixelSize: 20
-                    selectByMouse: true
-                }
-            }
-        }
-    }
-}
-)";
 
 double processorSeconds()
 {
@@ -191,12 +158,13 @@ int runChild(const QString &way, const QString &text, int cycles)
         left = app->latinArea();
     } else {
         bare = std::make_unique<QQmlApplicationEngine>();
-        bare->loadData(bareWindow);
+        bare->loadData(zorvala::bench::bareWindowQml);
         window = bare->rootObjects().isEmpty()
             ? nullptr
             : qobject_cast<QQuickWindow *>(bare->rootObjects().constFirst());
         if (!window)
             return 1;
+        window->resize(windowWidth, windowHeight);
         window->requestActivate();
         if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window))
             return 1;

@@ -153,14 +153,15 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// Makes the toolkit finish laying out both panes' texts now. After a large change it lays
-// out a long text in steps, on a timer; a pane is updated only once its whole text is.
+// Makes the toolkit finish laying out both panes' texts now. After a large change its text
+// field lays out a long text in steps, on a timer; a pane is updated only once its whole text
+// is. A pane that is no such field (no text document) lays out what it shows as it draws.
 void finishLayout(const AppWindow &app)
 {
     for (QQuickItem *area : {app.latinArea(), app.cyrillicArea()}) {
-        QTextDocument *document
-            = area->property("textDocument").value<QQuickTextDocument *>()->textDocument();
-        document->documentLayout()->blockBoundingRect(document->lastBlock());
+        const auto *field = area->property("textDocument").value<QQuickTextDocument *>();
+        if (QTextDocument *document = field ? field->textDocument() : nullptr)
+            document->documentLayout()->blockBoundingRect(document->lastBlock());
     }
 }
 
