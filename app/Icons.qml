@@ -5,6 +5,7 @@
 pragma Singleton
 
 import QtQuick
+import Zorvala
 
 // The window's icons by name, as code points of the Material icon font, and that font, loaded
 // here once for every icon from where IconFont says it is.

@@ -74,7 +74,7 @@ DrawnGlyph drawGlyph(const QByteArray &font, char16_t codePoint, qreal pixelSize
     drawn.index = indexes.front();
     drawn.advance = raw.advancesForGlyphIndexes(indexes).value(0);
     drawn.bounds = raw.boundingRect(drawn.index);
-    drawn.pixels = raw.alphaMapForGlyph(drawn.index);
+    drawn.pixels = raw.alphaMapForGlyph(drawn.index, QRawFont::PixelAntialiasing);
     return drawn;
 }
 
