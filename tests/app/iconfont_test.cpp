@@ -44,10 +44,11 @@ QByteArray programFontBytes()
     return fileBytes(source.scheme() == u"qrc" ? u':' + source.path() : source.toLocalFile());
 }
 
-// Every icon of the window (Icon.qml: a Text with a `glyph`), the popups' too once shown.
+// Every icon of the window (Icon.qml: a Text with a `glyph`, not the buttons that hold one),
+// the popups' too once shown.
 void collectIcons(QQuickItem *item, std::vector<QQuickItem *> &icons)
 {
-    if (item->property("glyph").isValid() && !item->property("glyph").toString().isEmpty())
+    if (item->inherits("QQuickText") && !item->property("glyph").toString().isEmpty())
         icons.push_back(item);
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
@@ -106,8 +107,10 @@ private slots:
         for (QQuickItem *icon : icons) {
             const QFont font = icon->property("font").value<QFont>();
             const QString glyph = icon->property("text").toString();
-            QCOMPARE(QFontInfo(font).family(), loaded.familyName());
-            QVERIFY2(QFontMetricsF(font).inFont(glyph.at(0)), qPrintable(icon->objectName()));
+            QVERIFY2(QFontInfo(font).family() == loaded.familyName(),
+                qPrintable(QStringLiteral("the icon ") + glyph + QStringLiteral(" is drawn in ")
+                    + QFontInfo(font).family()));
+            QVERIFY2(QFontMetricsF(font).inFont(glyph.at(0)), qPrintable(glyph));
             QVERIFY(loaded.supportsCharacter(glyph.at(0)));
         }
     }
