@@ -5,7 +5,7 @@
 import QtQuick
 import Zorvala
 
-// One icon of the embedded icon font: a glyph named in Icons.
+// One icon of the icon font: a glyph named in Icons.
 Text {
     property string glyph
     property real size: 24

@@ -5,9 +5,10 @@
 pragma Singleton
 
 import QtQuick
+import Zorvala
 
-// The window's icons by name, as code points of the embedded Material icon font, and that
-// font, loaded here once for every icon.
+// The window's icons by name, as code points of the Material icon font, and that font, loaded
+// here once for every icon from where IconFont says it is.
 QtObject {
     id: icons
 
@@ -21,6 +22,6 @@ QtObject {
     readonly property string fontFamily: icons.fontLoader.font.family
 
     readonly property FontLoader fontLoader: FontLoader {
-        source: "qrc:/Zorvala/fonts/MaterialIcons-Regular.ttf"
+        source: IconFont.source
     }
 }

@@ -287,7 +287,8 @@ class CommandLine(unittest.TestCase):
 
     def test_version(self):
         done = run("--version")
-        self.assertEqual((done.returncode, done.stdout), (0, "cirilico (Zorvala Cirílico) 0.1.0\n".encode()))
+        expected = f"cirilico (Zorvala Cirílico) {ARGS.version}\n"
+        self.assertEqual((done.returncode, done.stdout), (0, expected.encode()))
 
 
 class AgainstUconv(Folder):
@@ -311,5 +312,6 @@ if __name__ == "__main__":
     parser.add_argument("--cirilico", required=True)
     parser.add_argument("--scheme-scripts", required=True)
     parser.add_argument("--prose")
+    parser.add_argument("--version", required=True, help="the project's version")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest])
