@@ -16,25 +16,7 @@ accessibility bus."""
 
 import sys
 
-import pyatspi
-
-
-def find(accessible, name, depth=0):
-    """The first accessible under `accessible`, itself included, named `name` that has a
-    "Press" action, searched depth first; None if there is none."""
-    if accessible is None or depth > 64:
-        return None
-    try:
-        if accessible.name == name and press_index(accessible) is not None:
-            return accessible
-        children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
-    except Exception:  # a control that went away while it was read
-        return None
-    for child in children:
-        found = find(child, name, depth + 1)
-        if found is not None:
-            return found
-    return None
+from atspi_find import application_of, find
 
 
 def press_index(accessible):
@@ -51,20 +33,11 @@ def press_index(accessible):
 
 def main():
     pid, name = int(sys.argv[1]), sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    application = None
-    for i in range(desktop.childCount):
-        candidate = desktop.getChildAtIndex(i)
-        try:
-            if candidate is not None and candidate.get_process_id() == pid:
-                application = candidate
-                break
-        except Exception:
-            continue
+    application = application_of(pid)
     if application is None:
         print("application %d not on the accessibility bus" % pid)
         return 3
-    control = find(application, name)
+    control = find(application, name, lambda a: press_index(a) is not None)
     if control is None:
         print("no control named %r with a Press action" % name)
         return 2

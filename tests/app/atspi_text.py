@@ -24,35 +24,7 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
-
-def application_of(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        candidate = desktop.getChildAtIndex(i)
-        try:
-            if candidate is not None and candidate.get_process_id() == pid:
-                return candidate
-        except Exception:  # an application that went away while it was read
-            continue
-    return None
-
-
-def find_text(accessible, name, depth=0):
-    """The first accessible under `accessible`, itself included, named `name` that has the Text
-    interface, searched depth first; None if there is none."""
-    if accessible is None or depth > 64:
-        return None
-    try:
-        if accessible.name == name and "Text" in accessible.get_interfaces():
-            return accessible
-        children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
-    except Exception:  # a control that went away while it was read
-        return None
-    for child in children:
-        found = find_text(child, name, depth + 1)
-        if found is not None:
-            return found
-    return None
+from atspi_find import application_of, find
 
 
 def main():
@@ -62,7 +34,7 @@ def main():
     if application is None:
         print("application %d not on the accessibility bus" % pid)
         return 3
-    pane = find_text(application, name)
+    pane = find(application, name, lambda a: "Text" in a.get_interfaces())
     if pane is None:
         print("no text accessible named %r" % name)
         return 2
