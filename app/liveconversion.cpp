@@ -42,15 +42,29 @@ QString convertLatinText(QStringView latin)
     return fromEngine(engine.unSkrivo(engineText(latin)));
 }
 
+QString LiveConversion::convertWhole(QStringView latin)
+{
+    // Written where the Cyrillic model will keep it: the one copy of a long conversion.
+    QString cyrillic(qsizetype(IncrementalConversion::roomFor(std::size_t(latin.size()))),
+        Qt::Uninitialized);
+    const std::size_t size
+        = m_conversion.reset(engineText(latin), reinterpret_cast<char16_t *>(cyrillic.data()));
+    cyrillic.truncate(qsizetype(size));
+    return cyrillic;
+}
+
 void LiveConversion::update(const TextModel &latin, TextModel &cyrillic)
 {
     const quint64 latinRevision = latin.textRevision();
     const bool inStep = cyrillic.textRevision() == m_cyrillicRevision;
     const TextEdit *edit = latin.edit();
+    // An edit that makes most of the text anew (a paste into an empty or a selected text) is
+    // converted whole, as fast as around the edit, into the string the model then keeps.
+    const bool mostlyNew = edit && edit->inserted * 2 >= latin.text().size();
     if (inStep && latinRevision == m_latinRevision) {
         // The same text, so the same conversion: setting it again clears the selection only.
         cyrillic.setSelection({}, {});
-    } else if (inStep && edit && latinRevision == m_latinRevision + 1) {
+    } else if (inStep && edit && !mostlyNew && latinRevision == m_latinRevision + 1) {
         const IncrementalConversion::Replacement replacement
             = m_conversion.update(engineText(latin.text()), engineEdit(*edit));
         cyrillic.replace(static_cast<qsizetype>(replacement.position),
@@ -59,7 +73,7 @@ void LiveConversion::update(const TextModel &latin, TextModel &cyrillic)
                 replacement.inserted.data(), static_cast<qsizetype>(replacement.inserted.size())),
             {}, {});
     } else {
-        cyrillic.setText(fromEngine(m_conversion.reset(engineText(latin.text()))));
+        cyrillic.setText(convertWhole(latin.text()));
     }
     m_latinRevision = latin.textRevision();
     m_cyrillicRevision = cyrillic.textRevision();

@@ -202,6 +202,30 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     notify(nullptr, &edit, &removedUnits);
 }
 
+void TextModel::replace(qsizetype position, qsizetype removed, QString &&inserted,
+    TextSelection selection, TextRange composing)
+{
+    const qsizetype size = m_value.text.size();
+    if (position > 0 || removed < size) {
+        replace(position, removed, QStringView(inserted), selection, composing);
+        return;
+    }
+    if (inserted == m_value.text) {
+        setSelection(selection, composing);
+        return;
+    }
+    const TextDifference difference = differenceOf(m_value.text, inserted);
+    const TextEdit edit{difference.prefix, size - difference.suffix - difference.prefix,
+        inserted.size() - difference.suffix - difference.prefix};
+    // The old text stays whole until the listeners have run, for the units the edit removed.
+    const QString before = std::exchange(m_value.text, std::move(inserted));
+    const QStringView removedUnits = QStringView(before).sliced(edit.position, edit.removed);
+    m_value.selection = selection;
+    m_value.composing = composing;
+    ++m_textRevision;
+    notify(nullptr, &edit, &removedUnits);
+}
+
 void TextModel::addListener(Listener listener)
 {
     m_listeners.push_back(std::move(listener));

@@ -28,6 +28,7 @@
 
 #include "clipboard.h"
 #include "edithistory.h"
+#include "storedtext.h"
 #include "textlayers.h"
 #include "textviewaccessible.h"
 
@@ -384,7 +385,8 @@ struct TextView::Private {
     }
 
     // One edit of the text, made by the view: recorded in the history, written to the model.
-    void edit(qsizetype position, qsizetype removed, const QString &inserted, EditStep::Kind kind,
+    // The inserted text becomes the model's own where it replaces the whole text (no copy).
+    void edit(qsizetype position, qsizetype removed, QString inserted, EditStep::Kind kind,
         int caretAfter = -1)
     {
         if (!q->m_model)
@@ -395,7 +397,7 @@ struct TextView::Private {
         if (removed == 0 && inserted.isEmpty())
             return;
         const int caret = caretAfter >= 0 ? caretAfter : int(position + inserted.size());
-        EditStep step{position, current.sliced(position, removed), inserted,
+        const EditStep step{position, QStringView(current).sliced(position, removed), inserted,
             {q->m_anchor, q->m_cursor}, {caret, caret}, kind};
         if (step.removed == step.inserted)
             return;
@@ -406,7 +408,8 @@ struct TextView::Private {
             ? TextRange{}
             : TextRange{caret, caret + int(q->m_preedit.size())};
         writing = true;
-        q->m_model->replace(position, removed, inserted, {caret, caret}, composingAfter);
+        q->m_model->replace(
+            position, removed, std::move(inserted), {caret, caret}, composingAfter);
         writing = false;
         revealCaret();
         q->polish();
@@ -435,9 +438,10 @@ struct TextView::Private {
         QGuiApplication::inputMethod()->reset();
     }
 
-    void replaceSelection(const QString &inserted, EditStep::Kind kind)
+    void replaceSelection(QString inserted, EditStep::Kind kind)
     {
-        edit(q->selectionStart(), q->selectionEnd() - q->selectionStart(), inserted, kind);
+        edit(q->selectionStart(), q->selectionEnd() - q->selectionStart(), std::move(inserted),
+            kind);
     }
 
     // Moves the caret (and with `extend` only the caret, the anchor staying) as a user does.
@@ -469,8 +473,12 @@ struct TextView::Private {
     void selectionToPrimary()
     {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection() && q->selectionStart() != q->selectionEnd())
-            clipboard->setText(q->selectedText(), QClipboard::Selection);
+        // Kept compactly: the selection of a long text stays on offer after the text has gone.
+        if (clipboard->supportsSelection() && q->selectionStart() != q->selectionEnd()) {
+            clipboard->setMimeData(new StoredTextMimeData(QStringView(text()).sliced(
+                                       q->selectionStart(), q->selectionEnd() - q->selectionStart())),
+                QClipboard::Selection);
+        }
     }
 
     // The paragraph and the line of a position.
@@ -762,11 +770,12 @@ struct TextView::Private {
     {
         if (!canInsert())
             return;
-        const QString pasted = clipboardTextToPaste(mode);
+        QString pasted = clipboardTextToPaste(mode);
         if (pasted.isEmpty() || !admits(pasted.size()))
             return;
         history.close();
-        replaceSelection(plainInsert(pasted), EditStep::Kind::Other);
+        // Moved on, so that the model holds the only copy and a key typed next does not copy it.
+        replaceSelection(plainInsert(std::move(pasted)), EditStep::Kind::Other);
         history.close();
     }
 
@@ -916,10 +925,10 @@ void TextView::setModel(TextModel *model)
                         known = true;
                         if (!d->writing && !m_readOnly) {
                             const int caret = int(edit.position + edit.inserted);
-                            d->history.record(
-                                {edit.position, previous->sliced(edit.position, edit.removed),
-                                    model.text().sliced(edit.position, edit.inserted),
-                                    {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
+                            d->history.record({edit.position,
+                                QStringView(*previous).sliced(edit.position, edit.removed),
+                                QStringView(model.text()).sliced(edit.position, edit.inserted),
+                                {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
                             d->history.close();
                         }
                     }
@@ -1283,11 +1292,14 @@ void TextView::undo()
 {
     if (m_readOnly || !m_model)
         return;
-    const EditStep *step = d->history.undo();
-    if (!step)
+    std::optional<EditChange> change = d->history.undo(m_model->text());
+    if (!change) {
+        emit historyChanged();
         return;
+    }
     d->writing = true;
-    m_model->replace(step->position, step->inserted.size(), step->removed, step->before, {});
+    m_model->replace(
+        change->position, change->removed, std::move(change->inserted), change->selection, {});
     d->writing = false;
     d->revealCaret();
     polish();
@@ -1298,11 +1310,14 @@ void TextView::redo()
 {
     if (m_readOnly || !m_model)
         return;
-    const EditStep *step = d->history.redo();
-    if (!step)
+    std::optional<EditChange> change = d->history.redo(m_model->text());
+    if (!change) {
+        emit historyChanged();
         return;
+    }
     d->writing = true;
-    m_model->replace(step->position, step->removed.size(), step->inserted, step->after, {});
+    m_model->replace(
+        change->position, change->removed, std::move(change->inserted), change->selection, {});
     d->writing = false;
     d->revealCaret();
     polish();
