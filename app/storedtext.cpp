@@ -4,6 +4,8 @@
 
 #include "storedtext.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace zorvala {
@@ -88,8 +90,12 @@ QString StoredText::toString() const
     switch (m_form) {
     case Form::Latin1:
         return QString::fromLatin1(m_bytes);
-    case Form::Utf8:
-        return QString::fromUtf8(m_bytes);
+    case Form::Utf8: {
+        // A byte-order mark that starts the text is one of its units, not a mark to drop.
+        QStringDecoder decoder(QStringConverter::Utf8,
+            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        return decoder.decode(m_bytes);
+    }
     case Form::Utf16:
         break;
     }
