@@ -18,8 +18,10 @@ namespace zorvala {
 namespace {
 
 // A piece is cut at the first cut at or after this many units, unless the rest of the part
-// being converted is shorter than twice as much: pieces of one to two thousand units.
-constexpr std::size_t pieceSize = 1024;
+// being converted is shorter than twice as much: pieces of one to two thousand units, each long
+// enough for the block conversion, which leaves only the few units after its chunk to the
+// slower one-pass conversion (a piece of 1,024 units took the one-pass conversion whole).
+constexpr std::size_t pieceSize = detail::chunkUnits + detail::blockLookahead;
 
 constexpr std::size_t contextUnits = detail::longestSequence - 1;
 
@@ -70,6 +72,11 @@ bool isCut(std::u16string_view text, std::size_t gap) noexcept
 std::size_t cutContext() noexcept
 {
     return contextUnits;
+}
+
+std::size_t IncrementalConversion::pieceUnits() noexcept
+{
+    return pieceSize;
 }
 
 std::size_t IncrementalConversion::roomFor(std::size_t latinUnits) noexcept

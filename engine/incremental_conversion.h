@@ -73,6 +73,10 @@ public:
     // does.
     [[nodiscard]] Replacement update(std::u16string_view latin, const Edit &edit);
 
+    // A piece ends at the first cut at or after this many units from its start, unless the
+    // part being converted ends within twice as many.
+    [[nodiscard]] static std::size_t pieceUnits() noexcept;
+
     // The length of the text converted last, and of its conversion.
     [[nodiscard]] std::size_t latinSize() const noexcept { return m_latinSize; }
     [[nodiscard]] std::size_t cyrillicSize() const noexcept { return m_cyrillicSize; }
