@@ -23,7 +23,7 @@ bool EditHistory::joins(const EditStep &step) const
         && (step.position + step.removed.size() == last.position || step.position == last.position);
 }
 
-void EditHistory::record(const EditStep &step)
+void EditHistory::record(const EditStep &step, const StoredText *removed)
 {
     if (m_units > limit)
         clear();
@@ -47,7 +47,8 @@ void EditHistory::record(const EditStep &step)
     }
     m_steps.resize(m_done);
     m_steps.push_back({step.position, step.removed.size(), step.inserted.size(), endsLine,
-        StoredText(step.removed), step.before, step.after, step.kind});
+        removed && removed->size() == step.removed.size() ? *removed : StoredText(step.removed),
+        step.before, step.after, step.kind});
     m_done = m_steps.size();
     m_open = true;
 }

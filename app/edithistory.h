@@ -54,8 +54,9 @@ public:
 
     // Records a step just made, after those undone are dropped; joins it to the step before
     // when both are typing (or deleting) that goes on where the other left off. Of the
-    // inserted units only their count and their last unit are kept.
-    void record(const EditStep &step);
+    // inserted units only their count and their last unit are kept. `removed`, when given, holds
+    // the step's removed units already, and is kept in their place (sharing its memory).
+    void record(const EditStep &step, const StoredText *removed = nullptr);
     // Undoes the last step done, on `text`, the text as that step (and those after it, undone)
     // left it: the change that takes `text` back to before the step. The units the change
     // removes are kept for a redo. Nothing if there is no step to undo, or if `text` is too

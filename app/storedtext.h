@@ -51,6 +51,7 @@ class StoredTextMimeData : public QMimeData {
 public:
     explicit StoredTextMimeData(QStringView text);
 
+    const StoredText &stored() const { return m_text; }
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
 

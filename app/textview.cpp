@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 #include <QStyleHints>
@@ -137,6 +138,11 @@ struct TextView::Private {
     bool needsEstimates = true;
     // The view's own change of its model is under way.
     bool writing = false;
+    // The primary selection this view last offered, at which units of which text: an erase of
+    // just those units keeps them for its undo in the same memory.
+    QPointer<StoredTextMimeData> primary;
+    quint64 primaryRevision = 0;
+    qsizetype primaryStart = -1;
     // Where the caret goes on the lines above and below (the x it had when it last moved
     // along its line), or negative for the caret's own x.
     qreal wantedX = -1;
@@ -401,8 +407,12 @@ struct TextView::Private {
             {q->m_anchor, q->m_cursor}, {caret, caret}, kind};
         if (step.removed == step.inserted)
             return;
-        if (!q->m_readOnly)
-            history.record(step);
+        if (!q->m_readOnly) {
+            const bool offered = primary && primaryStart == position
+                && primaryRevision == q->m_model->textRevision()
+                && primary->stored().size() == removed;
+            history.record(step, offered ? &primary->stored() : nullptr);
+        }
         // The composing region goes with the caret, where the preedit stands after the edit.
         const TextRange composingAfter = q->m_preedit.isEmpty()
             ? TextRange{}
@@ -475,9 +485,12 @@ struct TextView::Private {
         QClipboard *clipboard = QGuiApplication::clipboard();
         // Kept compactly: the selection of a long text stays on offer after the text has gone.
         if (clipboard->supportsSelection() && q->selectionStart() != q->selectionEnd()) {
-            clipboard->setMimeData(new StoredTextMimeData(QStringView(text()).sliced(
-                                       q->selectionStart(), q->selectionEnd() - q->selectionStart())),
-                QClipboard::Selection);
+            auto *offered = new StoredTextMimeData(QStringView(text()).sliced(
+                q->selectionStart(), q->selectionEnd() - q->selectionStart()));
+            clipboard->setMimeData(offered, QClipboard::Selection);
+            primary = offered;
+            primaryRevision = q->m_model ? q->m_model->textRevision() : 0;
+            primaryStart = q->selectionStart();
         }
     }
 
@@ -897,6 +910,7 @@ void TextView::setModel(TextModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     d->history.clear();
+    d->primary = nullptr;
     m_preedit.clear();
     d->preeditParagraph = -1;
     if (m_model) {

@@ -225,6 +225,29 @@ private slots:
         QCOMPARE(text, QStringLiteral("da\n"));
     }
 
+    // Removed units handed over already stored (the primary selection's, when an erase removes
+    // just the selection) are the ones kept, in the same memory; units of another count are not
+    // taken for them.
+    void removedUnitsHandedOverAreKept()
+    {
+        const QString text = QStringLiteral("moroz i solnce");
+        const StoredTextMimeData offered(QStringView(text).sliced(6, 8));
+        EditHistory history;
+        history.record({6, QStringView(text).sliced(6, 8), {}, {}, {}, EditStep::Kind::Deleting},
+            &offered.stored());
+        QCOMPARE(history.storedBytes(), offered.stored().bytes());
+        std::optional<EditChange> change = history.undo(QStringLiteral("moroz "));
+        QVERIFY(change);
+        QCOMPARE(applied(QStringLiteral("moroz "), *change), text);
+
+        history.clear();
+        history.record({0, QStringView(text).sliced(0, 5), {}, {}, {}, EditStep::Kind::Other},
+            &offered.stored());
+        change = history.undo(QStringLiteral(" i solnce"));
+        QVERIFY(change);
+        QCOMPARE(applied(QStringLiteral(" i solnce"), *change), text);
+    }
+
     // Past the limit the history is dropped before the next step, which can still be undone.
     void theHistoryStaysBounded()
     {
