@@ -64,10 +64,15 @@ ParagraphChange ParagraphIndex::apply(
         }
         return change;
     }
-    const auto begin = m_lengths.begin() + first;
-    m_lengths.erase(begin, begin + change.removed);
-    m_lengths.insert(m_lengths.begin() + first, lengths.begin(), lengths.end());
-    giveBackRoom(m_lengths);
+    if (change.removed == count()) {
+        // A paste into an empty text, an erase: the lengths found are all of them.
+        m_lengths = std::move(lengths);
+    } else {
+        const auto begin = m_lengths.begin() + first;
+        m_lengths.erase(begin, begin + change.removed);
+        m_lengths.insert(m_lengths.begin() + first, lengths.begin(), lengths.end());
+        giveBackRoom(m_lengths);
+    }
     std::vector<qsizetype> withNewlines(m_lengths);
     for (qsizetype &length : withNewlines)
         ++length;
