@@ -68,8 +68,8 @@ QString convertLatinText(QStringView latin)
 QString LiveConversion::convertWhole(QStringView latin)
 {
     // Written where the Cyrillic model will keep it: the one copy of a long conversion.
-    QString cyrillic(qsizetype(IncrementalConversion::roomFor(std::size_t(latin.size()))),
-        Qt::Uninitialized);
+    QString cyrillic(
+        qsizetype(IncrementalConversion::roomFor(std::size_t(latin.size()))), Qt::Uninitialized);
     preferHugePages(cyrillic.data(), std::size_t(cyrillic.size()) * sizeof(char16_t));
     const std::size_t size
         = m_conversion.reset(engineText(latin), reinterpret_cast<char16_t *>(cyrillic.data()));

@@ -49,7 +49,8 @@ bool wellFormed(QStringView units)
         for (; i < to; ++i) {
             if (!QChar::isSurrogate(data[i]))
                 continue;
-            if (QChar::isLowSurrogate(data[i]) || i + 1 >= size || !QChar::isLowSurrogate(data[i + 1]))
+            if (QChar::isLowSurrogate(data[i]) || i + 1 >= size
+                || !QChar::isLowSurrogate(data[i + 1]))
                 return false;
             ++i;
         }

@@ -97,8 +97,8 @@ public:
         TextSelection selection, TextRange composing);
     // As replace() above, taking `inserted`: where the edit replaces the whole text (a paste
     // into an empty text, an undo of one), `inserted` becomes the text as it is, uncopied.
-    void replace(qsizetype position, qsizetype removed, QString &&inserted,
-        TextSelection selection, TextRange composing);
+    void replace(qsizetype position, qsizetype removed, QString &&inserted, TextSelection selection,
+        TextRange composing);
 
     // Listeners run synchronously, in the order they were added, after every change of the
     // value, and only then. They stay for the life of the model.

@@ -418,8 +418,7 @@ struct TextView::Private {
             ? TextRange{}
             : TextRange{caret, caret + int(q->m_preedit.size())};
         writing = true;
-        q->m_model->replace(
-            position, removed, std::move(inserted), {caret, caret}, composingAfter);
+        q->m_model->replace(position, removed, std::move(inserted), {caret, caret}, composingAfter);
         writing = false;
         revealCaret();
         q->polish();

@@ -43,8 +43,7 @@ char16_t *writeConversion(std::u16string_view piece, bool textHasLetter, char16_
 
 // The conversion of latin[from, to) into a string of its own, by `convert`, which writes it from
 // a pointer with room for it on and returns the end of what it wrote.
-template <typename Convert>
-std::u16string converted(std::size_t latinUnits, Convert convert)
+template <typename Convert> std::u16string converted(std::size_t latinUnits, Convert convert)
 {
     std::u16string out(IncrementalConversion::roomFor(latinUnits), u'\0');
     char16_t *const end = convert(out.data());
@@ -165,10 +164,10 @@ IncrementalConversion::Replacement IncrementalConversion::update(
         return replaceAll(latin);
 
     std::vector<Piece> pieces;
-    Replacement replacement{cyrillicStart, cyrillicRemoved,
-        converted(newEnd - latinStart, [&](char16_t *out) {
-            return convertPieces(latin, latinStart, newEnd, letters > 0, out, pieces);
-        })};
+    std::u16string inserted = converted(newEnd - latinStart, [&](char16_t *out) {
+        return convertPieces(latin, latinStart, newEnd, letters > 0, out, pieces);
+    });
+    Replacement replacement{cyrillicStart, cyrillicRemoved, std::move(inserted)};
     m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
         m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
     m_pieces.insert(

@@ -50,26 +50,26 @@ private slots:
         QTest::newRow("Latin-1, its last unit too")
             << QStringLiteral("caf\u00e9 \u00ff \u00a0") << Form::Latin1;
         QTest::newRow("a NUL unit") << QString(QChar(0)) + QStringLiteral("a") << Form::Latin1;
+        const QString prose = repeated(QStringLiteral("Moroz i solnce; den' chudesnyj! "), 100);
+        // The scan looks at 4096 units at a time: the last of a block and the first of the next.
+        const QString block(4095, u'a');
         QTest::newRow("prose with a few symbols")
-            << repeated(QStringLiteral("Moroz i solnce; den' chudesnyj! "), 100) + QStringLiteral("\u2014\u2025")
-            << Form::Utf8;
-        QTest::newRow("a byte-order mark first")
-            << QStringLiteral("\ufeffprivet") << Form::Utf8;
-        QTest::newRow("a surrogate pair") << QStringLiteral("ab") + highSurrogate + lowSurrogate
-                                          << Form::Utf8;
-        // A pair across the end of the block the scan looks at, both ways round.
+            << prose + QStringLiteral("\u2014\u2025") << Form::Utf8;
+        QTest::newRow("a byte-order mark first") << QStringLiteral("\ufeffprivet") << Form::Utf8;
+        QTest::newRow("a surrogate pair")
+            << QStringLiteral("ab") + highSurrogate + lowSurrogate << Form::Utf8;
         QTest::newRow("a pair across a block's end")
-            << QString(4095, u'a') + highSurrogate + lowSurrogate + QStringLiteral("\u0416") << Form::Utf8;
+            << block + highSurrogate + lowSurrogate + u'b' << Form::Utf8;
         QTest::newRow("a lone high surrogate at the end")
             << QStringLiteral("abc\u0416") + highSurrogate << Form::Utf16;
         QTest::newRow("a lone low surrogate first")
             << QString(lowSurrogate) + QStringLiteral("abc\u0416") << Form::Utf16;
         QTest::newRow("a lone high surrogate at a block's end")
-            << QString(4095, u'a') + highSurrogate + QStringLiteral("b\u0416") << Form::Utf16;
+            << block + highSurrogate + u'b' << Form::Utf16;
         QTest::newRow("two high surrogates, then the low")
             << QString(highSurrogate) + highSurrogate + lowSurrogate << Form::Utf16;
-        QTest::newRow("Cyrillic, as long in UTF-8") << QStringLiteral("\u0449\u0443\u043a\u0430")
-                                                    << Form::Utf16;
+        QTest::newRow("Cyrillic, as long in UTF-8")
+            << QStringLiteral("\u0449\u0443\u043a\u0430") << Form::Utf16;
         QTest::newRow("CJK, longer in UTF-8") << QStringLiteral("\u4e2d\u6587") << Form::Utf16;
         QTest::newRow("mostly ASCII with Cyrillic")
             << QStringLiteral("da, \u0434\u0430 i net") << Form::Utf8;
@@ -92,14 +92,20 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("before");
-        QTest::newRow("Latin-1 to Latin-1") << "moroz" << " i" << "\u00e9 ";
-        QTest::newRow("Latin-1, then Cyrillic") << "moroz" << " \u0449" << "";
-        QTest::newRow("UTF-8, then Latin-1") << "da \u2014" << " caf\u00e9" << "\u00ff";
-        QTest::newRow("the halves of a pair")
-            << QString(u'a') + highSurrogate << QString(lowSurrogate) + QStringLiteral("b") << "";
+        const QString highHalf = QString(u'a') + highSurrogate;
+        const QString lowHalf = QString(lowSurrogate) + u'b';
+        QTest::newRow("Latin-1 to Latin-1")
+            << QStringLiteral("moroz") << QStringLiteral(" i") << QStringLiteral("\u00e9 ");
+        QTest::newRow("Latin-1, then Cyrillic")
+            << QStringLiteral("moroz") << QStringLiteral(" \u0449") << QString();
+        QTest::newRow("UTF-8, then Latin-1")
+            << QStringLiteral("da \u2014") << QStringLiteral(" caf\u00e9")
+            << QStringLiteral("\u00ff");
+        QTest::newRow("the halves of a pair") << highHalf << lowHalf << QString();
         QTest::newRow("the halves of a pair, the other way")
-            << QString(lowSurrogate) + QStringLiteral("b\u2014") << "" << QString(u'a') + highSurrogate;
-        QTest::newRow("into nothing") << "" << "\u4e2d" << "x";
+            << lowHalf + QStringLiteral("\u2014") << QString() << highHalf;
+        QTest::newRow("into nothing")
+            << QString() << QStringLiteral("\u4e2d") << QStringLiteral("x");
     }
     void addedUnitsKeepTheTextExact()
     {
@@ -134,8 +140,8 @@ private slots:
     void undoAndRedoGiveBackTheExactText()
     {
         const QString pasted = repeated(QStringLiteral("Shchuka, yozh i moroz. "), 20000)
-            + QStringLiteral("\u2014 caf\u00e9 ")
-            + highSurrogate + lowSurrogate + QStringLiteral("\u0416\n");
+            + QStringLiteral("\u2014 caf\u00e9 ") + highSurrogate + lowSurrogate
+            + QStringLiteral("\u0416\n");
         EditHistory history;
         QString text = QStringLiteral("da ");
         const QString start = text;
@@ -180,7 +186,8 @@ private slots:
     void joinedStepsUndoAsOne()
     {
         EditHistory history;
-        QString text = QStringLiteral("ab\u0416cd") + highSurrogate + lowSurrogate + QStringLiteral("ef");
+        QString text
+            = QStringLiteral("ab\u0416cd") + highSurrogate + lowSurrogate + QStringLiteral("ef");
         const QString start = text;
         const auto removeAt = [&](qsizetype position, qsizetype count) {
             const QString removed = text.sliced(position, count);

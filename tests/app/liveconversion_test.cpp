@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("delete") << "privet" << 0 << 3 << "" << TextEdit{0, 3, 0};
         QTest::newRow("shorter, shared start") << "схх" << 0 << 3 << "с" << TextEdit{1, 2, 0};
         QTest::newRow("past the end clamps") << "privet" << 4 << 99 << "!" << TextEdit{4, 2, 1};
-        QTest::newRow("everything, shared ends") << "privet" << 0 << 6 << "prIvet" << TextEdit{2, 1, 1};
+        QTest::newRow("everything, shared ends")
+            << "privet" << 0 << 6 << "prIvet" << TextEdit{2, 1, 1};
         QTest::newRow("everything, from before the start")
             << "privet" << -2 << 99 << "privet!" << TextEdit{6, 0, 1};
         QTest::newRow("into the empty text") << "" << 0 << 0 << "da" << TextEdit{0, 0, 2};

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "incremental_conversion.h"
 #include "literal_skrivo.h"
@@ -122,8 +123,9 @@ TEST(IncrementalConversion, AResetIntoABufferStaysWithinItsRoom)
 {
     std::mt19937_64 rng(testSeed());
     const std::u16string shortPieces = u"Shh'ch yo \"Eh\" ";
-    for (const std::u16string &latin : {std::u16string(), std::u16string(u"privet"),
-             repeated(shortPieces, 400), repeated(u"' 09 \n", 700), std::u16string(5000, u'a')}) {
+    const std::vector<std::u16string> texts = {std::u16string(), u"privet",
+        repeated(shortPieces, 400), repeated(u"' 09 \n", 700), std::u16string(5000, u'a')};
+    for (const std::u16string &latin : texts) {
         constexpr std::size_t guard = 64;
         const std::size_t room = IncrementalConversion::roomFor(latin.size());
         std::u16string buffer(room + guard, u'\xFFFF');
@@ -137,8 +139,7 @@ TEST(IncrementalConversion, AResetIntoABufferStaysWithinItsRoom)
         std::u16string edited = latin;
         const std::size_t at = std::uniform_int_distribution<std::size_t>(0, latin.size())(rng);
         edited.insert(at, u"sh");
-        const std::u16string cyrillic
-            = applied(expected, conversion.update(edited, {at, 0, 2}));
+        const std::u16string cyrillic = applied(expected, conversion.update(edited, {at, 0, 2}));
         EXPECT_EQ(cyrillic, literal(edited));
     }
 }
