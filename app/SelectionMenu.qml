@@ -29,13 +29,15 @@ Menu {
         id: cutItem
         objectName: "cutItem"
         text: "Cut"
-        enabled: menu.editor.selectedText.length > 0
+        // The ends, not the selected text: a binding on a string keeps its copy of a long
+        // selection until the script engine collects it.
+        enabled: menu.editor.selectionEnd > menu.editor.selectionStart
         onTriggered: menu.editor.cut()
     }
     MenuItem {
         objectName: "copyItem"
         text: "Copy"
-        enabled: menu.editor.selectedText.length > 0
+        enabled: menu.editor.selectionEnd > menu.editor.selectionStart
         onTriggered: menu.editor.copy()
     }
     MenuItem {

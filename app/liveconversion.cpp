@@ -6,8 +6,13 @@
 
 #include "skrivo.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace zorvala {
 namespace {
@@ -27,6 +32,24 @@ IncrementalConversion::Edit engineEdit(const TextEdit &edit)
         static_cast<std::size_t>(edit.inserted)};
 }
 
+// Asks for the pages of a long buffer about to be written to come as huge pages, where the
+// system gives them on request (transparent huge pages in "madvise" mode, Debian's default):
+// writing a long conversion into fresh memory otherwise takes a page fault every 4 KiB.
+void preferHugePages(void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(huge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 } // namespace
 
 QString fromEngine(std::u16string_view text)
@@ -42,15 +65,30 @@ QString convertLatinText(QStringView latin)
     return fromEngine(engine.unSkrivo(engineText(latin)));
 }
 
+QString LiveConversion::convertWhole(QStringView latin)
+{
+    // Written where the Cyrillic model will keep it: the one copy of a long conversion.
+    QString cyrillic(
+        qsizetype(IncrementalConversion::roomFor(std::size_t(latin.size()))), Qt::Uninitialized);
+    preferHugePages(cyrillic.data(), std::size_t(cyrillic.size()) * sizeof(char16_t));
+    const std::size_t size
+        = m_conversion.reset(engineText(latin), reinterpret_cast<char16_t *>(cyrillic.data()));
+    cyrillic.truncate(qsizetype(size));
+    return cyrillic;
+}
+
 void LiveConversion::update(const TextModel &latin, TextModel &cyrillic)
 {
     const quint64 latinRevision = latin.textRevision();
     const bool inStep = cyrillic.textRevision() == m_cyrillicRevision;
     const TextEdit *edit = latin.edit();
+    // An edit that makes most of the text anew (a paste into an empty or a selected text) is
+    // converted whole, as fast as around the edit, into the string the model then keeps.
+    const bool mostlyNew = edit && edit->inserted * 2 >= latin.text().size();
     if (inStep && latinRevision == m_latinRevision) {
         // The same text, so the same conversion: setting it again clears the selection only.
         cyrillic.setSelection({}, {});
-    } else if (inStep && edit && latinRevision == m_latinRevision + 1) {
+    } else if (inStep && edit && !mostlyNew && latinRevision == m_latinRevision + 1) {
         const IncrementalConversion::Replacement replacement
             = m_conversion.update(engineText(latin.text()), engineEdit(*edit));
         cyrillic.replace(static_cast<qsizetype>(replacement.position),
@@ -59,7 +97,7 @@ void LiveConversion::update(const TextModel &latin, TextModel &cyrillic)
                 replacement.inserted.data(), static_cast<qsizetype>(replacement.inserted.size())),
             {}, {});
     } else {
-        cyrillic.setText(fromEngine(m_conversion.reset(engineText(latin.text()))));
+        cyrillic.setText(convertWhole(latin.text()));
     }
     m_latinRevision = latin.textRevision();
     m_cyrillicRevision = cyrillic.textRevision();

@@ -29,12 +29,15 @@ public:
     // Makes the text of `cyrillic` the conversion of the text of `latin`, as setting it whole
     // would: the selection and composing region of `cyrillic` are cleared. While the two stay
     // in step (`latin` changed by the one edit it reports since the last call, and `cyrillic`
-    // not at all), only the part around that edit is converted again and replaced; when
-    // neither text changed, only the selection is cleared. Otherwise the whole conversion is
-    // set.
+    // not at all), only the part around that edit is converted again and replaced, unless the
+    // edit inserted half the text or more; when neither text changed, only the selection is
+    // cleared. Otherwise the whole conversion is set.
     void update(const TextModel &latin, TextModel &cyrillic);
 
 private:
+    // The conversion of the whole text, which the pieces are made from anew.
+    QString convertWhole(QStringView latin);
+
     IncrementalConversion m_conversion;
     // The revisions of both texts when the Cyrillic text was last made from the Latin one.
     quint64 m_latinRevision = 0;

@@ -32,6 +32,7 @@ void ParagraphIndex::reset(QStringView text)
 {
     m_lengths.clear();
     split(text, m_lengths);
+    giveBackRoom(m_lengths);
     std::vector<qsizetype> withNewlines(m_lengths);
     for (qsizetype &length : withNewlines)
         ++length;
@@ -63,9 +64,15 @@ ParagraphChange ParagraphIndex::apply(
         }
         return change;
     }
-    const auto begin = m_lengths.begin() + first;
-    m_lengths.erase(begin, begin + change.removed);
-    m_lengths.insert(m_lengths.begin() + first, lengths.begin(), lengths.end());
+    if (change.removed == count()) {
+        // A paste into an empty text, an erase: the lengths found are all of them.
+        m_lengths = std::move(lengths);
+    } else {
+        const auto begin = m_lengths.begin() + first;
+        m_lengths.erase(begin, begin + change.removed);
+        m_lengths.insert(m_lengths.begin() + first, lengths.begin(), lengths.end());
+        giveBackRoom(m_lengths);
+    }
     std::vector<qsizetype> withNewlines(m_lengths);
     for (qsizetype &length : withNewlines)
         ++length;
@@ -89,6 +96,7 @@ void HeightTree::replace(int first, int removed, const std::vector<qreal> &inser
     const auto begin = m_heights.begin() + first;
     m_heights.erase(begin, begin + removed);
     m_heights.insert(m_heights.begin() + first, inserted.begin(), inserted.end());
+    giveBackRoom(m_heights);
     m_sums.assign(m_heights);
 }
 

@@ -19,6 +19,15 @@
 
 namespace zorvala {
 
+// Gives back the room of a vector that has shrunk to a small part of it (the index of a long
+// text that was erased), keeping room enough for it to grow again without copies.
+template <typename T> void giveBackRoom(std::vector<T> &values)
+{
+    constexpr std::size_t kept = 4096;
+    if (values.capacity() > kept && values.capacity() / 4 > values.size())
+        values.shrink_to_fit();
+}
+
 // Sums of a sequence of values: the sum of any first values and the value where a running
 // sum passes a figure, in logarithmic time; a value changes in logarithmic time too.
 template <typename T> class PrefixSums {
@@ -28,6 +37,7 @@ public:
     {
         const std::size_t n = values.size();
         m_tree.assign(n + 1, T{});
+        giveBackRoom(m_tree);
         for (std::size_t i = 1; i <= n; ++i) {
             m_tree[i] += values[i - 1];
             const std::size_t parent = i + (i & (~i + 1));

@@ -4,10 +4,16 @@
 
 #include "textmodel.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace zorvala {
 namespace {
@@ -68,6 +74,28 @@ private:
     QStringView m_inserted;
 };
 
+// Past this many units gone at once, the heap is trimmed once the change is over.
+constexpr qsizetype longRemoval = 1024 * 1024;
+
+// After a long text has gone: the free memory the heap keeps between the blocks in use (glibc
+// returns only the blocks it mapped alone, and the top of its heap) goes back to the system,
+// once the event that removed the text is over and the old text has been freed with it.
+void trimTheHeapSoon(qsizetype removed)
+{
+#if defined(__GLIBC__)
+    static bool pending = false;
+    if (removed < longRemoval || pending)
+        return;
+    pending = true;
+    QTimer::singleShot(0, [] {
+        pending = false;
+        malloc_trim(0);
+    });
+#else
+    (void)removed;
+#endif
+}
+
 } // namespace
 
 TextDifference differenceOf(QStringView before, QStringView after)
@@ -126,6 +154,7 @@ void TextModel::setValue(TextValue value)
     if (textChanged)
         ++m_textRevision;
     notify(&value.text, nullptr, nullptr);
+    trimTheHeapSoon(value.text.size() - m_value.text.size());
 }
 
 void TextModel::setText(const QString &text)
@@ -200,6 +229,32 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     m_value.composing = composing;
     ++m_textRevision;
     notify(nullptr, &edit, &removedUnits);
+    trimTheHeapSoon(edit.removed - edit.inserted);
+}
+
+void TextModel::replace(qsizetype position, qsizetype removed, QString &&inserted,
+    TextSelection selection, TextRange composing)
+{
+    const qsizetype size = m_value.text.size();
+    if (position > 0 || removed < size) {
+        replace(position, removed, QStringView(inserted), selection, composing);
+        return;
+    }
+    if (inserted == m_value.text) {
+        setSelection(selection, composing);
+        return;
+    }
+    const TextDifference difference = differenceOf(m_value.text, inserted);
+    const TextEdit edit{difference.prefix, size - difference.suffix - difference.prefix,
+        inserted.size() - difference.suffix - difference.prefix};
+    // The old text stays whole until the listeners have run, for the units the edit removed.
+    const QString before = std::exchange(m_value.text, std::move(inserted));
+    const QStringView removedUnits = QStringView(before).sliced(edit.position, edit.removed);
+    m_value.selection = selection;
+    m_value.composing = composing;
+    ++m_textRevision;
+    notify(nullptr, &edit, &removedUnits);
+    trimTheHeapSoon(edit.removed - edit.inserted);
 }
 
 void TextModel::addListener(Listener listener)

@@ -95,6 +95,10 @@ public:
     // gives the new text, as differenceOf() finds it.
     void replace(qsizetype position, qsizetype removed, QStringView inserted,
         TextSelection selection, TextRange composing);
+    // As replace() above, taking `inserted`: where the edit replaces the whole text (a paste
+    // into an empty text, an undo of one), `inserted` becomes the text as it is, uncopied.
+    void replace(qsizetype position, qsizetype removed, QString &&inserted, TextSelection selection,
+        TextRange composing);
 
     // Listeners run synchronously, in the order they were added, after every change of the
     // value, and only then. They stay for the life of the model.

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 #include <QStyleHints>
@@ -28,6 +29,7 @@
 
 #include "clipboard.h"
 #include "edithistory.h"
+#include "storedtext.h"
 #include "textlayers.h"
 #include "textviewaccessible.h"
 
@@ -136,6 +138,11 @@ struct TextView::Private {
     bool needsEstimates = true;
     // The view's own change of its model is under way.
     bool writing = false;
+    // The primary selection this view last offered, at which units of which text: an erase of
+    // just those units keeps them for its undo in the same memory.
+    QPointer<StoredTextMimeData> primary;
+    quint64 primaryRevision = 0;
+    qsizetype primaryStart = -1;
     // Where the caret goes on the lines above and below (the x it had when it last moved
     // along its line), or negative for the caret's own x.
     qreal wantedX = -1;
@@ -384,7 +391,8 @@ struct TextView::Private {
     }
 
     // One edit of the text, made by the view: recorded in the history, written to the model.
-    void edit(qsizetype position, qsizetype removed, const QString &inserted, EditStep::Kind kind,
+    // The inserted text becomes the model's own where it replaces the whole text (no copy).
+    void edit(qsizetype position, qsizetype removed, QString inserted, EditStep::Kind kind,
         int caretAfter = -1)
     {
         if (!q->m_model)
@@ -395,18 +403,22 @@ struct TextView::Private {
         if (removed == 0 && inserted.isEmpty())
             return;
         const int caret = caretAfter >= 0 ? caretAfter : int(position + inserted.size());
-        EditStep step{position, current.sliced(position, removed), inserted,
+        const EditStep step{position, QStringView(current).sliced(position, removed), inserted,
             {q->m_anchor, q->m_cursor}, {caret, caret}, kind};
         if (step.removed == step.inserted)
             return;
-        if (!q->m_readOnly)
-            history.record(step);
+        if (!q->m_readOnly) {
+            const bool offered = primary && primaryStart == position
+                && primaryRevision == q->m_model->textRevision()
+                && primary->stored().size() == removed;
+            history.record(step, offered ? &primary->stored() : nullptr);
+        }
         // The composing region goes with the caret, where the preedit stands after the edit.
         const TextRange composingAfter = q->m_preedit.isEmpty()
             ? TextRange{}
             : TextRange{caret, caret + int(q->m_preedit.size())};
         writing = true;
-        q->m_model->replace(position, removed, inserted, {caret, caret}, composingAfter);
+        q->m_model->replace(position, removed, std::move(inserted), {caret, caret}, composingAfter);
         writing = false;
         revealCaret();
         q->polish();
@@ -435,9 +447,10 @@ struct TextView::Private {
         QGuiApplication::inputMethod()->reset();
     }
 
-    void replaceSelection(const QString &inserted, EditStep::Kind kind)
+    void replaceSelection(QString inserted, EditStep::Kind kind)
     {
-        edit(q->selectionStart(), q->selectionEnd() - q->selectionStart(), inserted, kind);
+        edit(q->selectionStart(), q->selectionEnd() - q->selectionStart(), std::move(inserted),
+            kind);
     }
 
     // Moves the caret (and with `extend` only the caret, the anchor staying) as a user does.
@@ -469,8 +482,15 @@ struct TextView::Private {
     void selectionToPrimary()
     {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection() && q->selectionStart() != q->selectionEnd())
-            clipboard->setText(q->selectedText(), QClipboard::Selection);
+        // Kept compactly: the selection of a long text stays on offer after the text has gone.
+        if (clipboard->supportsSelection() && q->selectionStart() != q->selectionEnd()) {
+            auto *offered = new StoredTextMimeData(QStringView(text()).sliced(
+                q->selectionStart(), q->selectionEnd() - q->selectionStart()));
+            clipboard->setMimeData(offered, QClipboard::Selection);
+            primary = offered;
+            primaryRevision = q->m_model ? q->m_model->textRevision() : 0;
+            primaryStart = q->selectionStart();
+        }
     }
 
     // The paragraph and the line of a position.
@@ -762,11 +782,12 @@ struct TextView::Private {
     {
         if (!canInsert())
             return;
-        const QString pasted = clipboardTextToPaste(mode);
+        QString pasted = clipboardTextToPaste(mode);
         if (pasted.isEmpty() || !admits(pasted.size()))
             return;
         history.close();
-        replaceSelection(plainInsert(pasted), EditStep::Kind::Other);
+        // Moved on, so that the model holds the only copy and a key typed next does not copy it.
+        replaceSelection(plainInsert(std::move(pasted)), EditStep::Kind::Other);
         history.close();
     }
 
@@ -888,6 +909,7 @@ void TextView::setModel(TextModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     d->history.clear();
+    d->primary = nullptr;
     m_preedit.clear();
     d->preeditParagraph = -1;
     if (m_model) {
@@ -916,10 +938,10 @@ void TextView::setModel(TextModel *model)
                         known = true;
                         if (!d->writing && !m_readOnly) {
                             const int caret = int(edit.position + edit.inserted);
-                            d->history.record(
-                                {edit.position, previous->sliced(edit.position, edit.removed),
-                                    model.text().sliced(edit.position, edit.inserted),
-                                    {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
+                            d->history.record({edit.position,
+                                QStringView(*previous).sliced(edit.position, edit.removed),
+                                QStringView(model.text()).sliced(edit.position, edit.inserted),
+                                {m_anchor, m_cursor}, {caret, caret}, EditStep::Kind::Other});
                             d->history.close();
                         }
                     }
@@ -1283,11 +1305,14 @@ void TextView::undo()
 {
     if (m_readOnly || !m_model)
         return;
-    const EditStep *step = d->history.undo();
-    if (!step)
+    std::optional<EditChange> change = d->history.undo(m_model->text());
+    if (!change) {
+        emit historyChanged();
         return;
+    }
     d->writing = true;
-    m_model->replace(step->position, step->inserted.size(), step->removed, step->before, {});
+    m_model->replace(
+        change->position, change->removed, std::move(change->inserted), change->selection, {});
     d->writing = false;
     d->revealCaret();
     polish();
@@ -1298,11 +1323,14 @@ void TextView::redo()
 {
     if (m_readOnly || !m_model)
         return;
-    const EditStep *step = d->history.redo();
-    if (!step)
+    std::optional<EditChange> change = d->history.redo(m_model->text());
+    if (!change) {
+        emit historyChanged();
         return;
+    }
     d->writing = true;
-    m_model->replace(step->position, step->removed.size(), step->inserted, step->after, {});
+    m_model->replace(
+        change->position, change->removed, std::move(change->inserted), change->selection, {});
     d->writing = false;
     d->revealCaret();
     polish();

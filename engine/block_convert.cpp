@@ -39,7 +39,7 @@ namespace {
 
 // The units the first pass looks at beyond a chunk: the unit after a block, and the units of a
 // sequence that starts in the chunk's last unit.
-constexpr std::size_t lookahead = 8;
+constexpr std::size_t lookahead = blockLookahead;
 static_assert(longestSequence + 1 <= lookahead,
     "compoundLetterTable: a sequence longer than lookahead - 1 units needs a larger lookahead");
 

@@ -18,8 +18,10 @@ namespace zorvala {
 namespace {
 
 // A piece is cut at the first cut at or after this many units, unless the rest of the part
-// being converted is shorter than twice as much: pieces of one to two thousand units.
-constexpr std::size_t pieceSize = 1024;
+// being converted is shorter than twice as much: pieces of one to two thousand units, each long
+// enough for the block conversion, which leaves only the few units after its chunk to the
+// slower one-pass conversion (a piece of 1,024 units took the one-pass conversion whole).
+constexpr std::size_t pieceSize = detail::chunkUnits + detail::blockLookahead;
 
 constexpr std::size_t contextUnits = detail::longestSequence - 1;
 
@@ -28,19 +30,25 @@ std::size_t asciiLetters(std::u16string_view text) noexcept
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), detail::isAsciiLetter));
 }
 
-// Appends the conversion of `piece`, a part of a text between two cuts, as that text converts
+// Writes the conversion of `piece`, a part of a text between two cuts, as that text converts
 // it: as typed when the text holds no ASCII letter, converted otherwise (even when the piece
-// itself holds none).
-void appendConversion(std::u16string_view piece, bool textHasLetter, std::u16string &out)
+// itself holds none). `out` has room for piece.size() + blockOutputSlack units; returns the end
+// of what it wrote.
+char16_t *writeConversion(std::u16string_view piece, bool textHasLetter, char16_t *out) noexcept
 {
-    if (!textHasLetter) {
-        out.append(piece);
-        return;
-    }
-    const std::size_t start = out.size();
-    out.resize(start + piece.size() + detail::blockOutputSlack);
-    char16_t *const end = detail::convertLetteredText(piece, out.data() + start);
+    if (!textHasLetter)
+        return std::copy(piece.begin(), piece.end(), out);
+    return detail::convertLetteredText(piece, out);
+}
+
+// The conversion of latin[from, to) into a string of its own, by `convert`, which writes it from
+// a pointer with room for it on and returns the end of what it wrote.
+template <typename Convert> std::u16string converted(std::size_t latinUnits, Convert convert)
+{
+    std::u16string out(IncrementalConversion::roomFor(latinUnits), u'\0');
+    char16_t *const end = convert(out.data());
     out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
 }
 
 } // namespace
@@ -65,8 +73,18 @@ std::size_t cutContext() noexcept
     return contextUnits;
 }
 
-void IncrementalConversion::convertPieces(std::u16string_view latin, std::size_t from,
-    std::size_t to, bool anyLetter, std::u16string &out, std::vector<Piece> &pieces)
+std::size_t IncrementalConversion::pieceUnits() noexcept
+{
+    return pieceSize;
+}
+
+std::size_t IncrementalConversion::roomFor(std::size_t latinUnits) noexcept
+{
+    return latinUnits + detail::blockOutputSlack;
+}
+
+char16_t *IncrementalConversion::convertPieces(std::u16string_view latin, std::size_t from,
+    std::size_t to, bool anyLetter, char16_t *out, std::vector<Piece> &pieces)
 {
     for (std::size_t start = from; start < to;) {
         std::size_t end = to;
@@ -76,23 +94,28 @@ void IncrementalConversion::convertPieces(std::u16string_view latin, std::size_t
                 ++end;
         }
         const std::u16string_view piece = latin.substr(start, end - start);
-        const std::size_t before = out.size();
-        appendConversion(piece, anyLetter, out);
-        pieces.push_back({piece.size(), out.size() - before, asciiLetters(piece)});
+        char16_t *const pieceEnd = writeConversion(piece, anyLetter, out);
+        pieces.push_back(
+            {piece.size(), static_cast<std::size_t>(pieceEnd - out), asciiLetters(piece)});
+        out = pieceEnd;
         start = end;
     }
+    return out;
 }
 
 std::u16string IncrementalConversion::reset(std::u16string_view latin)
 {
+    return converted(latin.size(), [&](char16_t *out) { return out + reset(latin, out); });
+}
+
+std::size_t IncrementalConversion::reset(std::u16string_view latin, char16_t *out)
+{
     m_pieces.clear();
     m_letters = asciiLetters(latin);
-    std::u16string out;
-    out.reserve(latin.size() + detail::blockOutputSlack);
-    convertPieces(latin, 0, latin.size(), m_letters > 0, out, m_pieces);
+    const char16_t *const end = convertPieces(latin, 0, latin.size(), m_letters > 0, out, m_pieces);
     m_latinSize = latin.size();
-    m_cyrillicSize = out.size();
-    return out;
+    m_cyrillicSize = static_cast<std::size_t>(end - out);
+    return m_cyrillicSize;
 }
 
 IncrementalConversion::Replacement IncrementalConversion::replaceAll(std::u16string_view latin)
@@ -140,9 +163,11 @@ IncrementalConversion::Replacement IncrementalConversion::update(
     if ((letters > 0) != (m_letters > 0))
         return replaceAll(latin);
 
-    Replacement replacement{cyrillicStart, cyrillicRemoved, {}};
     std::vector<Piece> pieces;
-    convertPieces(latin, latinStart, newEnd, letters > 0, replacement.inserted, pieces);
+    std::u16string inserted = converted(newEnd - latinStart, [&](char16_t *out) {
+        return convertPieces(latin, latinStart, newEnd, letters > 0, out, pieces);
+    });
+    Replacement replacement{cyrillicStart, cyrillicRemoved, std::move(inserted)};
     m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
         m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
     m_pieces.insert(

@@ -55,6 +55,14 @@ public:
     // Converts the whole text and splits it into pieces anew. Returns the text's conversion,
     // which is Skrivo::unSkrivo(latin).
     [[nodiscard]] std::u16string reset(std::u16string_view latin);
+    // As reset(latin), writing the conversion to `out`, which must have room for
+    // roomFor(latin.size()) units, instead of into a string of its own: a caller whose strings
+    // are not the standard library's gets a long conversion without copying it. Returns the
+    // length of the conversion.
+    std::size_t reset(std::u16string_view latin, char16_t *out);
+    // The room reset(latin, out) needs for a text of `latinUnits` units: a conversion is never
+    // longer than its text, and the conversion writes a little past its end as it works.
+    [[nodiscard]] static std::size_t roomFor(std::size_t latinUnits) noexcept;
 
     // `latin` is the text after `edit`; the text before it was the one converted last. Returns
     // what to replace in the old conversion to get the conversion of `latin`: the pieces around
@@ -64,6 +72,10 @@ public:
     // text, or a size that does not add up to `latin`) converts the whole text, as reset()
     // does.
     [[nodiscard]] Replacement update(std::u16string_view latin, const Edit &edit);
+
+    // A piece ends at the first cut at or after this many units from its start, unless the
+    // part being converted ends within twice as many.
+    [[nodiscard]] static std::size_t pieceUnits() noexcept;
 
     // The length of the text converted last, and of its conversion.
     [[nodiscard]] std::size_t latinSize() const noexcept { return m_latinSize; }
@@ -76,10 +88,11 @@ private:
         std::size_t letters = 0; // ASCII letters in it
     };
 
-    // Converts latin[from, to), which starts and ends at cuts, appending to `out` and adding its
-    // pieces to `pieces`.
-    static void convertPieces(std::u16string_view latin, std::size_t from, std::size_t to,
-        bool anyLetter, std::u16string &out, std::vector<Piece> &pieces);
+    // Converts latin[from, to), which starts and ends at cuts, writing it from `out` on (which
+    // must have room for roomFor(to - from) units) and adding its pieces to `pieces`. Returns
+    // the end of what it wrote.
+    static char16_t *convertPieces(std::u16string_view latin, std::size_t from, std::size_t to,
+        bool anyLetter, char16_t *out, std::vector<Piece> &pieces);
 
     Replacement replaceAll(std::u16string_view latin);
 

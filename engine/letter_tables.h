@@ -173,6 +173,9 @@ BlockProgress convertBlocks(std::u16string_view text, char16_t *out) noexcept;
 // steps of this many units (its stack buffers are sized by it), and the tests place sequences
 // and non-ASCII units across its edges.
 inline constexpr std::size_t chunkUnits = 1024;
+// The units past a chunk that the block conversion reads before it converts the chunk: a text
+// takes it from chunkUnits + blockLookahead units on, shorter ones the one-pass conversion.
+inline constexpr std::size_t blockLookahead = 8;
 inline constexpr std::size_t blockOutputSlack = 48;
 
 } // namespace zorvala::detail

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -103,6 +104,12 @@ private slots:
         QTest::newRow("delete") << "privet" << 0 << 3 << "" << TextEdit{0, 3, 0};
         QTest::newRow("shorter, shared start") << "схх" << 0 << 3 << "с" << TextEdit{1, 2, 0};
         QTest::newRow("past the end clamps") << "privet" << 4 << 99 << "!" << TextEdit{4, 2, 1};
+        QTest::newRow("everything, shared ends")
+            << "privet" << 0 << 6 << "prIvet" << TextEdit{2, 1, 1};
+        QTest::newRow("everything, from before the start")
+            << "privet" << -2 << 99 << "privet!" << TextEdit{6, 0, 1};
+        QTest::newRow("into the empty text") << "" << 0 << 0 << "da" << TextEdit{0, 0, 2};
+        QTest::newRow("all erased") << "da" << 0 << 2 << "" << TextEdit{0, 2, 0};
     }
     void replaceChangesTheSmallestEdit()
     {
@@ -111,21 +118,62 @@ private slots:
         QFETCH(int, removed);
         QFETCH(QString, inserted);
         QFETCH(TextEdit, edit);
+        const qsizetype from = std::clamp<qsizetype>(position, 0, before.size());
+        const qsizetype count = std::min<qsizetype>(removed, before.size() - from);
+        // The units given as a view, and as a string handed over, which the model may keep.
+        for (const bool moved : {false, true}) {
+            TextModel model;
+            model.setText(before);
+            std::optional<TextEdit> seen;
+            QString removedUnits;
+            model.addListener([&] {
+                QVERIFY(!model.previousText());
+                if (model.edit()) {
+                    seen = *model.edit();
+                    removedUnits = model.removedText()->toString();
+                }
+            });
+            if (moved)
+                model.replace(position, removed, QString(inserted), {}, {});
+            else
+                model.replace(position, removed, QStringView(inserted), {}, {});
+            QVERIFY(seen);
+            QCOMPARE(*seen, edit);
+            QCOMPARE(removedUnits, before.sliced(edit.position, edit.removed));
+            QVERIFY(!model.edit());
+            QCOMPARE(model.text(), applied(before, from, count, inserted));
+        }
+    }
+
+    // A string that replaces the whole text becomes the text itself, uncopied; the edit is
+    // still the smallest one, and the same text changes nothing but the selection.
+    void aWholeReplacementKeepsTheStringHandedOver()
+    {
         TextModel model;
-        model.setText(before);
+        model.setText(QStringLiteral("da net da"));
+        QString inserted = QStringLiteral("da, net, da");
+        const QChar *units = inserted.constData();
         std::optional<TextEdit> seen;
         model.addListener([&] {
-            QVERIFY(!model.previousText());
             if (model.edit())
                 seen = *model.edit();
         });
-        model.replace(position, removed, inserted, {}, {});
-        QVERIFY(seen);
-        QCOMPARE(*seen, edit);
-        QVERIFY(!model.edit());
-        const qsizetype from = std::min<qsizetype>(position, before.size());
-        QCOMPARE(model.text(),
-            applied(before, from, std::min<qsizetype>(removed, before.size() - from), inserted));
+        model.replace(-3, 99, std::move(inserted), {2, 2}, {});
+        QCOMPARE(model.text(), QStringLiteral("da, net, da"));
+        QCOMPARE(model.text().constData(), units);
+        QCOMPARE(*seen, (TextEdit{2, 4, 6}));
+        QCOMPARE(model.selection(), (TextSelection{2, 2}));
+
+        seen.reset();
+        const quint64 revision = model.textRevision();
+        model.replace(0, model.text().size(), QStringLiteral("da, net, da"), {0, 1}, {});
+        QVERIFY(!seen);
+        QCOMPARE(model.textRevision(), revision);
+        QCOMPARE(model.selection(), (TextSelection{0, 1}));
+
+        model.replace(0, model.text().size(), QString(), {}, {});
+        QCOMPARE(model.text(), QString());
+        QCOMPARE(*seen, (TextEdit{0, 11, 0}));
     }
 
     void theRevisionCountsTextChangesOnly()
@@ -217,6 +265,10 @@ private slots:
                 latin.setSelection({caret, caret}, {});
             } else if (k < 7) {
                 latin.setText(randomText(rng, alphabet, 200));
+            } else if (k < 10) {
+                // The whole text replaced by a string handed over: a paste over everything, or
+                // the undo of an erase.
+                latin.replace(0, latin.text().size(), randomText(rng, alphabet, 3000), {}, {});
             } else {
                 RandomEdit e = randomEdit(rng, latin.text().size(), alphabet);
                 if (latin.text().size() > 8000)

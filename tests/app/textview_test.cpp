@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "liveconversion.h"
 #include "noticequeue.h"
 #include "testmain.h"
 #include "textlayers.h"
@@ -428,6 +429,71 @@ private slots:
         QCOMPARE(view.text(), QStringLiteral("hellX"));
         shown.key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(view.text(), QStringLiteral("hellXYo"));
+    }
+
+    // A long paste, typing after it and both ways of erasing it (Ctrl+A, Delete, and the
+    // model set empty, as the drawer's erase does), undone and redone: the exact text comes
+    // back at every step, whatever form the history kept it in, and the conversion beside it
+    // is the conversion of the whole text.
+    void aLongPasteAndItsErasesUndoExactly_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        const QString prose = QStringLiteral("Shchuka i yozh,\r\nmoroz i solnce. ");
+        QString lines;
+        for (int i = 0; i < 20000; ++i)
+            lines += prose;
+        QTest::newRow("prose, a few symbols")
+            << lines + QStringLiteral("\u2014 \u0416") + QChar(0xD83D) + QChar(0xDE00);
+        QTest::newRow("Latin-1") << lines + QStringLiteral("caf\u00e9");
+        QTest::newRow("a lone surrogate") << lines + QChar(0xD83D) + lines;
+    }
+    void aLongPasteAndItsErasesUndoExactly()
+    {
+        QFETCH(QString, pasted);
+        ViewInWindow shown{QString()};
+        TextView &view = *shown.view;
+        TextModel cyrillic;
+        LiveConversion live;
+        shown.model.addListener([&] { live.update(shown.model, cyrillic); });
+        QString expected = pasted;
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString typed = expected + u'a';
+        const auto check = [&](const QString &text) {
+            QCOMPARE(view.text(), text);
+            QCOMPARE(cyrillic.text(), convertLatinText(text));
+        };
+        const auto keys = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text) {
+            shown.key(key, modifiers);
+            check(text);
+        };
+
+        QGuiApplication::clipboard()->setText(pasted);
+        keys(Qt::Key_V, Qt::ControlModifier, expected);
+        QCOMPARE(view.cursorPosition(), expected.size());
+        keys(Qt::Key_A, Qt::NoModifier, typed);
+        shown.key(Qt::Key_A, Qt::ControlModifier);
+        keys(Qt::Key_Delete, Qt::NoModifier, QString());
+        keys(Qt::Key_Z, Qt::ControlModifier, typed);
+        QCOMPARE(view.selectionEnd() - view.selectionStart(), typed.size());
+        keys(Qt::Key_Z, Qt::ControlModifier, expected);
+        keys(Qt::Key_Z, Qt::ControlModifier, QString());
+        QVERIFY(!view.canUndo());
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, expected);
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, typed);
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString());
+        QVERIFY(!view.canRedo());
+        keys(Qt::Key_Z, Qt::ControlModifier, typed);
+
+        shown.model.setText(QString());
+        check(QString());
+        keys(Qt::Key_Z, Qt::ControlModifier, typed);
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString());
+        keys(Qt::Key_Z, Qt::ControlModifier, typed);
+        // A paste over the whole text, then undone.
+        shown.key(Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QStringLiteral("privet"));
+        keys(Qt::Key_V, Qt::ControlModifier, QStringLiteral("privet"));
+        keys(Qt::Key_Z, Qt::ControlModifier, typed);
     }
 
     void aPastePastTheBoundIsRefusedWhole()

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "incremental_conversion.h"
 #include "literal_skrivo.h"
@@ -115,6 +116,34 @@ TEST(IncrementalConversion, AnEditThatDoesNotFitConvertsTheWholeText)
     }
 }
 
+// The conversion written into a buffer of the caller's: the same text as reset() returns,
+// within the room roomFor() asks for, and the pieces made as well, so that an edit after it
+// converts as after reset().
+TEST(IncrementalConversion, AResetIntoABufferStaysWithinItsRoom)
+{
+    std::mt19937_64 rng(testSeed());
+    const std::u16string shortPieces = u"Shh'ch yo \"Eh\" ";
+    const std::vector<std::u16string> texts = {std::u16string(), u"privet",
+        repeated(shortPieces, 400), repeated(u"' 09 \n", 700), std::u16string(5000, u'a')};
+    for (const std::u16string &latin : texts) {
+        constexpr std::size_t guard = 64;
+        const std::size_t room = IncrementalConversion::roomFor(latin.size());
+        std::u16string buffer(room + guard, u'\xFFFF');
+        IncrementalConversion conversion;
+        const std::size_t size = conversion.reset(latin, buffer.data());
+        const std::u16string expected = literal(latin);
+        ASSERT_EQ(std::u16string_view(buffer).substr(0, size), expected);
+        EXPECT_EQ(buffer.substr(room), std::u16string(guard, u'\xFFFF'));
+        EXPECT_EQ(conversion.cyrillicSize(), size);
+
+        std::u16string edited = latin;
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, latin.size())(rng);
+        edited.insert(at, u"sh");
+        const std::u16string cyrillic = applied(expected, conversion.update(edited, {at, 0, 2}));
+        EXPECT_EQ(cyrillic, literal(edited));
+    }
+}
+
 // Rich in sequences, their near misses and overlaps ("shhch", "eh'", "Yo", ...), with line
 // breaks, digits, Cyrillic letters and a character outside the Basic Multilingual Plane.
 const std::u16string sequenceAlphabet = u"SshcCEeyYouaZz'\"hh жЩ09\n\xD83D\xDE00";
@@ -128,17 +157,18 @@ struct RandomEdit {
 };
 
 // Mostly a few units, as typing is; now and then a long paste or a long cut, so that edits
-// span many pieces. A third of the edits fall within a few units of a multiple of 1024, where
-// pieces tend to end. A text grown past `maxSize` loses its tail, so that it stays a few
-// pieces long.
+// span many pieces. A third of the edits fall within a few units of a multiple of the piece
+// size, where pieces tend to end, or of 1024, where the block conversion's chunks end. A text
+// grown past `maxSize` loses its tail, so that it stays a few pieces long.
 RandomEdit randomEdit(
     std::mt19937_64 &rng, std::size_t size, const std::u16string &alphabet, std::size_t maxSize)
 {
     const int kind = std::uniform_int_distribution<int>(0, 99)(rng);
     std::size_t position = std::uniform_int_distribution<std::size_t>(0, size)(rng);
-    if (kind % 3 == 0 && size > 1024) {
+    const std::size_t every = kind % 2 == 0 ? IncrementalConversion::pieceUnits() : 1024;
+    if (kind % 3 == 0 && size > every) {
         const std::size_t edge
-            = 1024 * std::uniform_int_distribution<std::size_t>(1, size / 1024)(rng);
+            = every * std::uniform_int_distribution<std::size_t>(1, size / every)(rng);
         position
             = std::min(size, edge - 6 + std::uniform_int_distribution<std::size_t>(0, 12)(rng));
     }
