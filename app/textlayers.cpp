@@ -132,7 +132,8 @@ bool isMark(char32_t unit)
 
 // Where the toolkit's items start in a text whose characters all have one bidi level: where
 // one script gives way to another (characters of no script of their own and marks going
-// with the script before them) and every itemUnits units within a script's run.
+// with the script before them), at each tab and after it, and every itemUnits units from the
+// last of these.
 std::vector<int> itemStarts(QStringView text)
 {
     std::vector<int> starts;
@@ -144,6 +145,12 @@ std::vector<int> itemStarts(QStringView text)
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int at = int(i);
+        if (text[i] == u'\t') {
+            addRun(runStart, at);
+            starts.push_back(at);
+            runStart = at + 1;
+            continue;
+        }
         char32_t unit = text[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             unit = QChar::surrogateToUcs4(text[i], text[i + 1]);
@@ -233,11 +240,13 @@ bool ParagraphLayout::canBePieces() const
 {
     if (m_text.size() <= wholeUnits)
         return false;
-    // Every character at the paragraph's own bidi level, and no tabs (items of their own).
+    // Every character at the paragraph's own bidi level, and no objects.
     const bool rightToLeft = m_option.textDirection() == Qt::RightToLeft;
     for (qsizetype i = 0; i < m_text.size(); ++i) {
         const QChar unit = m_text[i];
-        if (unit == u'\t' || unit == QChar::ObjectReplacementCharacter)
+        if (unit == u'\t')
+            continue;
+        if (unit == QChar::ObjectReplacementCharacter)
             return false;
         switch (unit.direction()) {
         case QChar::DirL:

@@ -295,7 +295,7 @@ void addLongParagraphs()
     QTest::newRow("a word longer than the pane") << longWord << false << true << qreal(380);
     QTest::newRow("mixed directions")
         << paragraphOf(mixed, units, 9) << false << false << qreal(380);
-    QTest::newRow("tabs") << paragraphOf(tabs, units, 10) << false << false << qreal(380);
+    QTest::newRow("tabs") << paragraphOf(tabs, units, 10) << false << true << qreal(380);
     QTest::newRow("no spaces") << QString(20000, u'x') << false << false << qreal(380);
 }
 
