@@ -156,14 +156,18 @@ std::vector<int> itemStarts(QStringView text)
             unit = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        const QChar::Script next = QChar::script(unit);
+        // Looked up only past ASCII, whose letters are Latin and the rest of no script.
+        const bool ascii = unit < 0x80;
+        const QChar::Script next = !ascii                    ? QChar::script(unit)
+            : (unit | 0x20) >= u'a' && (unit | 0x20) <= u'z' ? QChar::Script_Latin
+                                                             : QChar::Script_Common;
         if (next == script || next <= QChar::Script_Common)
             continue;
         if (script <= QChar::Script_Common) {
             script = next;
             continue;
         }
-        if (isMark(unit))
+        if (!ascii && isMark(unit))
             continue;
         addRun(runStart, at);
         runStart = at;
@@ -196,7 +200,10 @@ void ParagraphLayout::layOut(Source source)
         m_text.insert(m_preeditAt, source.preedit);
     std::vector<int> none;
     int resynced = -1;
-    if (!canBePieces() || !layOutFrom(0, 0, 0, none, m_pieces, &resynced)) {
+    m_items.clear();
+    if (m_text.size() > wholeUnits && canBePieces(m_text, 0, int(m_text.size())))
+        m_items = itemStarts(m_text);
+    if (m_items.empty() || !layOutFrom(0, 0, 0, none, m_pieces, &resynced)) {
         m_pieces.clear();
         layOutWhole(ownSource());
     }
@@ -236,14 +243,12 @@ void ParagraphLayout::layOutWhole(const Source &source)
     m_pieces.push_back(std::move(piece));
 }
 
-bool ParagraphLayout::canBePieces() const
+bool ParagraphLayout::canBePieces(QStringView text, int from, int to) const
 {
-    if (m_text.size() <= wholeUnits)
-        return false;
     // Every character at the paragraph's own bidi level, and no objects.
     const bool rightToLeft = m_option.textDirection() == Qt::RightToLeft;
-    for (qsizetype i = 0; i < m_text.size(); ++i) {
-        const QChar unit = m_text[i];
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar unit = text[i];
         if (unit == u'\t')
             continue;
         if (unit == QChar::ObjectReplacementCharacter)
@@ -356,7 +361,7 @@ bool ParagraphLayout::layOutFrom(int from, qreal top, int firstLine, const std::
     std::vector<Piece> &out, int *resynced) const
 {
     const int length = int(m_text.size());
-    const std::vector<int> items = itemStarts(m_text);
+    const std::vector<int> &items = m_items;
     auto target = resync.begin();
     for (;;) {
         while (target != resync.end() && *target <= from + itemUnits / 2)
@@ -418,15 +423,15 @@ void ParagraphLayout::update(Source source)
     int changeStart = prefix;
     int oldEnd = oldLength - suffix;
     const int delta = newLength - oldLength;
-    const auto cover = [&](int start, int end, int shift) {
+    const auto cover = [&](int start, int end) {
         changeStart = std::min(changeStart, start);
-        oldEnd = std::max(oldEnd, end - shift);
+        oldEnd = std::max(oldEnd, end);
     };
     if (m_preeditAt >= 0)
-        cover(m_preeditAt, m_preeditAt + m_preeditLength, 0);
+        cover(m_preeditAt, m_preeditAt + m_preeditLength);
     if (preeditAt >= 0) {
         const int at = preeditAt < prefix ? preeditAt : preeditAt - delta;
-        cover(at, at + int(source.preedit.size()), 0);
+        cover(at, at + int(source.preedit.size()));
     }
     if (changeStart >= oldEnd && changeStart == oldLength - suffix && delta == 0
         && m_formats == source.formats)
@@ -444,10 +449,19 @@ void ParagraphLayout::update(Source source)
             break;
         --first;
     }
+    // In pieces now, the old text's characters were all fit for them: are the new ones?
+    if (!canBePieces(text, changeStart, oldEnd + delta)) {
+        m_text = std::move(text);
+        m_formats = std::move(source.formats);
+        m_preeditAt = preeditAt;
+        m_preeditLength = preeditAt < 0 ? 0 : int(source.preedit.size());
+        layOut(ownSource());
+        return;
+    }
     // The pieces after the change may be kept where the lines fall at their starts again and
     // the whole's items start where they started (shifted with the text), from there on.
-    const std::vector<int> oldItems = itemStarts(m_text);
-    const std::vector<int> newItems = itemStarts(text);
+    std::vector<int> newItems = itemStarts(text);
+    const std::vector<int> &oldItems = m_items;
     auto oldItem = oldItems.rbegin();
     auto newItem = newItems.rbegin();
     while (
@@ -473,10 +487,7 @@ void ParagraphLayout::update(Source source)
     m_formats = std::move(source.formats);
     m_preeditAt = preeditAt;
     m_preeditLength = preeditAt < 0 ? 0 : int(source.preedit.size());
-    if (!canBePieces()) {
-        layOut(ownSource());
-        return;
-    }
+    m_items = std::move(newItems);
     const Piece &from = m_pieces[std::size_t(first)];
     std::vector<Piece> laidOut;
     int resynced = -1;

@@ -219,6 +219,7 @@ public:
     int previousCursorPosition(int position, QTextLayout::CursorMode mode) const;
 
     const std::vector<Piece> &pieces() const { return m_pieces; }
+    const QTextOption &textOption() const { return m_option; }
     // Draws the lines within `clip`, with the paragraph's top left at `at` and `selections`
     // in the paragraph's positions, as QTextLayout::draw.
     void draw(QPainter *painter, QPointF at, const QList<QTextLayout::FormatRange> &selections,
@@ -227,7 +228,8 @@ public:
 private:
     Line lineOf(const Piece &piece, const QTextLine &line) const;
     int pieceAt(int position) const;
-    bool canBePieces() const;
+    // Whether the characters of [from, to) of a text let it be laid out in pieces.
+    bool canBePieces(QStringView text, int from, int to) const;
     // The text laid out, as a source: the units and the preedit apart.
     Source ownSource() const;
     void layOutWhole(const Source &source);
@@ -252,6 +254,8 @@ private:
     QList<QTextLayout::FormatRange> m_formats;
     int m_preeditAt = -1;
     int m_preeditLength = 0;
+    // Where the whole paragraph's items start, when it is in pieces.
+    std::vector<int> m_items;
     std::vector<Piece> m_pieces;
     int m_lineCount = 0;
     qreal m_height = 0;

@@ -289,11 +289,11 @@ struct TextView::Private {
         ParagraphLayout *layout = layouts.find(paragraph);
         if (layout && !layout->isOutdated())
             return layout;
-        if (layout) {
+        const QTextOption option = textOption(paragraph);
+        if (layout && layout->textOption().textDirection() == option.textDirection()) {
             layout->update(sourceOf(paragraph));
         } else {
-            auto made
-                = std::make_unique<ParagraphLayout>(q->m_font, textOption(paragraph), wrapWidth());
+            auto made = std::make_unique<ParagraphLayout>(q->m_font, option, wrapWidth());
             made->layOut(sourceOf(paragraph));
             layout = layouts.insert(paragraph, std::move(made));
         }

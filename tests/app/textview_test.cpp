@@ -606,6 +606,116 @@ private slots:
         }
     }
 
+    // In a long paragraph, laid out in pieces, the caret's rectangles, hit testing and the keys
+    // match the toolkit's document around every piece's edges, before and after edits in the
+    // middle and at the end; a selection may span pieces.
+    void aLongParagraphWorksAcrossItsPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << paragraphOf(
+            wordsOf("the quick brown fox jumps over a lazy dog Type AVA to"), 20000, 21)
+                                       << false;
+        QTest::newRow("right to left") << paragraphOf(
+            wordsOf("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d6\u05d4 "
+                    "\u05d8\u05e7\u05e1\u05d8"),
+            20000, 22) << true;
+    }
+    void aLongParagraphWorksAcrossItsPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        ViewInWindow shown(text);
+        TextView &view = *shown.view;
+        const auto pieceStarts = [&] {
+            ParagraphLayout layout(view.font(),
+                optionFor(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight), view.textWidth());
+            layout.layOut({view.text(), -1, {}, {}});
+            std::vector<int> starts;
+            for (const ParagraphLayout::Piece &piece : layout.pieces())
+                starts.push_back(piece.start);
+            return starts;
+        };
+        struct Key {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QTextCursor::MoveOperation operation;
+        };
+        const Key keys[] = {{Qt::Key_Right, Qt::NoModifier, QTextCursor::Right},
+            {Qt::Key_Left, Qt::NoModifier, QTextCursor::Left},
+            {Qt::Key_Down, Qt::NoModifier, QTextCursor::Down},
+            {Qt::Key_Up, Qt::NoModifier, QTextCursor::Up},
+            {Qt::Key_Right, Qt::ControlModifier, QTextCursor::WordRight},
+            {Qt::Key_Left, Qt::ControlModifier, QTextCursor::WordLeft},
+            {Qt::Key_Home, Qt::NoModifier, QTextCursor::StartOfLine},
+            {Qt::Key_End, Qt::NoModifier, QTextCursor::EndOfLine}};
+        const auto check = [&](const char *when) {
+            const std::vector<int> starts = pieceStarts();
+            QVERIFY2(starts.size() > 3, when);
+            auto document = documentLike(view);
+            for (std::size_t i = 1; i < starts.size(); ++i) {
+                const int edge = starts[i];
+                for (int position = edge - 3; position <= edge + 3; ++position) {
+                    const QRectF expected = documentCaret(*document, position);
+                    const QRectF actual = viewCaret(view, position);
+                    QVERIFY2(std::abs(actual.y() - expected.y()) < 0.5
+                            && std::abs(actual.x() - expected.x()) < 0.5,
+                        qPrintable(described("%1, at %2: %3,%4 where the document has %5,%6", when,
+                            position, actual.x(), actual.y(), expected.x(), expected.y())));
+                    for (const Key &key : keys) {
+                        QTextCursor cursor(document.get());
+                        cursor.setVisualNavigation(true);
+                        cursor.setPosition(position);
+                        view.setCursorPosition(position);
+                        for (int step = 0; step < 2; ++step) {
+                            cursor.movePosition(key.operation);
+                            shown.key(key.key, key.modifiers);
+                            QVERIFY2(view.cursorPosition() == cursor.position(),
+                                qPrintable(described("%1, %2 from %3: at %4, the toolkit at %5",
+                                    when, QKeySequence(key.key | key.modifiers).toString(),
+                                    position, view.cursorPosition(), cursor.position())));
+                        }
+                    }
+                }
+                // The lines above and below the edge, hit anywhere across.
+                const QRectF line = documentCaret(*document, edge);
+                for (const qreal dy : {-line.height() / 2, line.height() / 2}) {
+                    for (qreal x = -5; x < view.textWidth() + 5; x += 7) {
+                        const QPointF point(x, line.y() + dy);
+                        const int expected
+                            = document->documentLayout()->hitTest(point, Qt::FuzzyHit);
+                        const int actual
+                            = view.positionAt(x + padding, point.y() + padding - view.contentY());
+                        QVERIFY2(actual == expected,
+                            qPrintable(described("%1, at %2,%3: %4, the document %5", when, x,
+                                point.y(), actual, expected)));
+                    }
+                }
+            }
+            // A selection from the first piece into the last.
+            view.select(starts[1] - 10, starts.back() + 10);
+            QCOMPARE(view.selectedText(),
+                view.text().sliced(starts[1] - 10, starts.back() - starts[1] + 20));
+        };
+        // Typed as keys, or (not being Latin) inserted as typing inserts them.
+        const auto type = [&](const QString &latin, const QString &hebrew) {
+            if (rightToLeft)
+                view.insert(hebrew);
+            else
+                shown.type(latin);
+        };
+        check("as pasted");
+        view.setCursorPosition(view.length());
+        type(QStringLiteral("abc d"), QStringLiteral("\u05d0\u05d1 \u05d2"));
+        check("typed at the end");
+        view.setCursorPosition(view.length() / 2);
+        type(QStringLiteral("an inserted word "), QStringLiteral("\u05d3\u05d4\u05d5 \u05d6 "));
+        check("typed in the middle");
+        view.select(view.length() / 3, view.length() / 3 + 500);
+        shown.key(Qt::Key_Delete);
+        check("a part erased");
+    }
+
     void shiftExtendsAndTheDocumentKeysGoToTheEnds()
     {
         ViewInWindow shown(QStringLiteral("first line\nsecond line\nthird"));
