@@ -6,6 +6,10 @@
 
 #include <QPainter>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -186,12 +190,30 @@ ParagraphLayout::ParagraphLayout(const QFont &font, const QTextOption &option, q
 {
 }
 
-ParagraphLayout::~ParagraphLayout() = default;
+ParagraphLayout::~ParagraphLayout()
+{
+    dropPieces();
+}
+
+void ParagraphLayout::dropPieces()
+{
+    const bool many = m_pieces.size() > 16;
+    m_pieces.clear();
+    // The pieces' glyphs are blocks below malloc's threshold for mapping pages of their own,
+    // which glibc keeps when they are freed in the middle of its heap: a long paragraph gone,
+    // its memory is given back.
+#if defined(__GLIBC__)
+    if (many)
+        malloc_trim(0);
+#else
+    Q_UNUSED(many);
+#endif
+}
 
 void ParagraphLayout::layOut(Source source)
 {
     m_outdated = false;
-    m_pieces.clear();
+    dropPieces();
     m_preeditAt = source.preedit.isEmpty() ? -1 : source.preeditAt;
     m_preeditLength = m_preeditAt < 0 ? 0 : int(source.preedit.size());
     m_formats = source.formats;
@@ -492,7 +514,7 @@ void ParagraphLayout::update(Source source)
     std::vector<Piece> laidOut;
     int resynced = -1;
     if (!layOutFrom(from.start, from.top, from.firstLine, resync, laidOut, &resynced)) {
-        m_pieces.clear();
+        dropPieces();
         layOutWhole(ownSource());
         finish();
         return;

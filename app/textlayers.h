@@ -245,6 +245,7 @@ private:
     Piece layOutPiece(int from, int textEnd, int cutFrom, int stopAt, const std::vector<int> &items,
         int *lastCut) const;
     void finish();
+    void dropPieces();
 
     QFont m_font;
     QTextOption m_option;
