@@ -326,8 +326,9 @@ struct TextView::Private {
         const int paragraph = paragraphs.paragraphAt(position);
         ParagraphLayout *layout = layoutOf(paragraph);
         int at = toLayout(paragraph, position - int(paragraphs.start(paragraph)));
+        // The caret within the preedit, which starts where the caret is.
         if (paragraph == preeditParagraph && !q->m_preedit.isEmpty() && position == q->m_cursor)
-            at += preeditCursor;
+            at = position - int(paragraphs.start(paragraph)) + preeditCursor;
         const ParagraphLayout::Line line = layout->lineForTextPosition(at);
         const qreal x = line.cursorToX(at);
         return QRectF(q->m_leftPadding + x, viewTop(paragraph) + line.y(), 2, line.height());

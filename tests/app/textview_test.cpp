@@ -864,6 +864,64 @@ private slots:
 
     // Text dropped from elsewhere goes in where it falls, selected, as one step of the history;
     // past the paste bound it is refused.
+    // A preedit in the middle of a long paragraph shows where one QTextLayout of the whole
+    // paragraph with the preedit shows it, the lines after it moved as there; its commit
+    // leaves the text as typing it would.
+    void aPreeditInALongParagraphShowsAsInTheWhole()
+    {
+        const QString text = paragraphOf(
+            wordsOf("the quick brown fox jumps over a lazy dog Type AVA to"), 20000, 23);
+        ViewInWindow shown(text);
+        TextView &view = *shown.view;
+        const int at = int(text.indexOf(u' ', text.size() / 2)) + 1;
+        view.setCursorPosition(at);
+        QInputMethodEvent preedit(QStringLiteral("shch"), {});
+        QCoreApplication::sendEvent(&view, &preedit);
+        QCOMPARE(view.preeditText(), QStringLiteral("shch"));
+
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        const ParagraphLayout::Source source{
+            text, at, QStringLiteral("shch"), {{at, 4, underline}}};
+        const auto whole
+            = wholeLayout(source, view.font(), optionFor(Qt::LeftToRight), view.textWidth());
+        const auto wholeCaret = [&](int layoutPosition) {
+            const QTextLine line = whole->lineForTextPosition(layoutPosition);
+            return QPointF(line.cursorToX(layoutPosition), line.y());
+        };
+        const QPointF expected = wholeCaret(at + 4);
+        const QRectF caret = view.cursorRectangle();
+        QVERIFY2(std::abs(caret.x() - view.leftPadding() - expected.x()) < 0.5
+                && std::abs(caret.y() + view.contentY() - view.topPadding() - expected.y()) < 0.5,
+            qPrintable(described("the caret at %1,%2, the whole's at %3,%4",
+                caret.x() - view.leftPadding(), caret.y() + view.contentY() - view.topPadding(),
+                expected.x(), expected.y())));
+        for (const int after : {1, 40, 400, 3000, 9000}) {
+            const int position = std::min(at + after, int(text.size()));
+            const QPointF expectedAfter = wholeCaret(position + 4);
+            const QRectF actual = viewCaret(view, position);
+            QVERIFY2(std::abs(actual.x() - expectedAfter.x()) < 0.5
+                    && std::abs(actual.y() - expectedAfter.y()) < 0.5,
+                qPrintable(described("at %1: %2,%3, the whole %4,%5", position, actual.x(),
+                    actual.y(), expectedAfter.x(), expectedAfter.y())));
+        }
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("shch"));
+        QCoreApplication::sendEvent(&view, &commit);
+        QCOMPARE(view.preeditText(), QString());
+        QCOMPARE(view.text(), QString(text).insert(at, QStringLiteral("shch")));
+        auto document = documentLike(view);
+        for (const int position : {at, at + 4, at + 400, at + 9000}) {
+            const QRectF expectedAfter = documentCaret(*document, position);
+            const QRectF actual = viewCaret(view, position);
+            QVERIFY2(std::abs(actual.x() - expectedAfter.x()) < 0.5
+                    && std::abs(actual.y() - expectedAfter.y()) < 0.5,
+                qPrintable(described("committed, at %1: %2,%3, the document %4,%5", position,
+                    actual.x(), actual.y(), expectedAfter.x(), expectedAfter.y())));
+        }
+    }
+
     void aDropOfTextGoesInWhereItFalls()
     {
         ViewInWindow shown(QStringLiteral("ab cd"));
