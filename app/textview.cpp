@@ -629,10 +629,8 @@ struct TextView::Private {
             return positionIn(place.paragraph, place.line.textStart());
         int at = place.line.textStart() + place.line.textLength();
         const bool last = place.line.lineNumber() == place.layout->lineCount() - 1;
-        if (!last && at > place.line.textStart()
-            && text()
-                   .at(paragraphs.start(place.paragraph) + fromLayoutText(place, at - 1))
-                   .isSpace())
+        const qsizetype before = paragraphs.start(place.paragraph) + fromLayoutText(place, at - 1);
+        if (!last && at > place.line.textStart() && text().at(before).isSpace())
             --at;
         return positionIn(place.paragraph, at);
     }
