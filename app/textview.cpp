@@ -291,7 +291,10 @@ struct TextView::Private {
             return layout;
         const QTextOption option = textOption(paragraph);
         if (layout && layout->textOption().textDirection() == option.textDirection()) {
-            layout->update(sourceOf(paragraph));
+            // Out of the cache and back, which counts its units anew.
+            std::unique_ptr<ParagraphLayout> outdated = layouts.take(paragraph);
+            outdated->update(sourceOf(paragraph));
+            layout = layouts.insert(paragraph, std::move(outdated));
         } else {
             auto made = std::make_unique<ParagraphLayout>(q->m_font, option, wrapWidth());
             made->layOut(sourceOf(paragraph));
