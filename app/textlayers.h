@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The layers under a TextView: where its paragraphs start (ParagraphIndex), how tall they are
-// and where they stand (HeightTree), and the laid-out paragraphs it holds (LayoutCache). Each
-// follows an edit of the text in time that grows with the edit and the number of paragraphs
-// it touches, except when paragraphs come or go (then with their number, in one pass).
+// and where they stand (HeightTree), a paragraph laid out (ParagraphLayout) and the laid-out
+// paragraphs it holds (LayoutCache). Each follows an edit of the text in time that grows with
+// the edit and the number of paragraphs it touches, except when paragraphs come or go (then
+// with their number, in one pass).
 #pragma once
 
 #include <QString>
@@ -16,6 +17,10 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+class QPainter;
+QT_END_NAMESPACE
 
 namespace zorvala {
 
@@ -139,6 +144,135 @@ private:
     PrefixSums<qreal> m_sums;
 };
 
+// A paragraph laid out at a width, its lines wrapped exactly where one QTextLayout of the
+// whole paragraph wraps them. A short paragraph is one such layout. A long one is laid out in
+// pieces, each a QTextLayout of a few thousand units that starts at a line start of the whole
+// and holds its lines up to the next piece's start (its text runs on a little past that, so
+// that its last line is broken with the words after it in view). An edit lays out again only
+// from a piece start before the line before the edit to where the lines fall as they fell
+// before, and keeps the pieces above and below.
+//
+// Positions are of the paragraph's text as laid out: with the preedit of an input method in it
+// where it shows; y from the paragraph's top.
+class ParagraphLayout {
+public:
+    // Paragraphs up to this many units (with a preedit) are one piece, laid out as before.
+    static constexpr int wholeUnits = 8192;
+
+    // One of the paragraph's lines: a line of a piece, in the paragraph's positions and y.
+    class Line {
+    public:
+        bool isValid() const { return m_line.isValid(); }
+        int lineNumber() const { return m_firstLine + m_line.lineNumber(); }
+        int textStart() const { return m_start + m_line.textStart(); }
+        int textLength() const { return m_line.textLength(); }
+        qreal y() const { return m_top + m_line.y(); }
+        qreal height() const { return m_line.height(); }
+        qreal cursorToX(int position) const { return m_line.cursorToX(position - m_start); }
+        // The position nearest to `x`, between characters.
+        int xToCursor(qreal x) const;
+
+    private:
+        friend class ParagraphLayout;
+        QTextLine m_line;
+        int m_start = 0;
+        int m_firstLine = 0;
+        qreal m_top = 0;
+        bool m_wrapsIntoNextPiece = false;
+        bool m_followsPreviousPiece = false;
+        bool m_rightToLeft = false;
+    };
+
+    // A piece: its layout holds the lines of [start, end), whose first is the paragraph's line
+    // `firstLine`, standing at `top`.
+    struct Piece {
+        std::unique_ptr<QTextLayout> layout;
+        int start = 0;
+        int end = 0;
+        int firstLine = 0;
+        qreal top = 0;
+        qreal height = 0;
+    };
+
+    // What is laid out: the paragraph's units, and the preedit shown at `preeditAt` of them
+    // with its formats (in the positions with the preedit), if there is one.
+    struct Source {
+        QString units;
+        int preeditAt = -1;
+        QString preedit;
+        QList<QTextLayout::FormatRange> formats;
+    };
+
+    ParagraphLayout(const QFont &font, const QTextOption &option, qreal width);
+    ~ParagraphLayout();
+    ParagraphLayout(const ParagraphLayout &) = delete;
+    ParagraphLayout &operator=(const ParagraphLayout &) = delete;
+
+    // Lays out a text anew.
+    void layOut(Source source);
+    // Lays out a changed text (units, preedit or formats): only what the change may move.
+    void update(Source source);
+    // Marks the layout as no longer showing its paragraph, for its owner to update().
+    void setOutdated() { m_outdated = true; }
+    bool isOutdated() const { return m_outdated; }
+
+    // The units laid out, with the preedit.
+    int size() const { return int(m_text.size()); }
+    qreal height() const { return m_height; }
+    int lineCount() const { return m_lineCount; }
+    Line lineAt(int line) const;
+    // The line that holds `position`: the last for the end of the text.
+    Line lineForTextPosition(int position) const;
+    // The line at `y`: the first above the top, the last below the bottom.
+    Line lineAtY(qreal y) const;
+    int nextCursorPosition(int position, QTextLayout::CursorMode mode) const;
+    int previousCursorPosition(int position, QTextLayout::CursorMode mode) const;
+
+    const std::vector<Piece> &pieces() const { return m_pieces; }
+    const QTextOption &textOption() const { return m_option; }
+    // Draws the lines within `clip`, with the paragraph's top left at `at` and `selections`
+    // in the paragraph's positions, as QTextLayout::draw.
+    void draw(QPainter *painter, QPointF at, const QList<QTextLayout::FormatRange> &selections,
+        const QRectF &clip) const;
+
+private:
+    Line lineOf(const Piece &piece, const QTextLine &line) const;
+    int pieceAt(int position) const;
+    // Whether the characters of [from, to) of a text let it be laid out in pieces.
+    bool canBePieces(QStringView text, int from, int to) const;
+    // The text laid out, as a source: the units and the preedit apart.
+    Source ownSource() const;
+    void layOutWhole(const Source &source);
+    // Lays out pieces from the line start `from` on, at `top` and from line `firstLine`,
+    // appending them to `out`, until the end or a line start in `resync` (ascending);
+    // returns that line start, or -1 at the end. False if no piece could end in its bounds.
+    bool layOutFrom(int from, qreal top, int firstLine, const std::vector<int> &resync,
+        std::vector<Piece> &out, int *resynced) const;
+    bool isCut(int position) const;
+    // Lays out a piece of [from, textEnd) ending at the first line start from `cutFrom` on
+    // that may end one, or at `stopAt`; its end is -1 if no line ends so within its bounds,
+    // and `lastCut` the last line start before that which may (or -1).
+    Piece layOutPiece(int from, int textEnd, int cutFrom, int stopAt, const std::vector<int> &items,
+        int *lastCut) const;
+    void finish();
+    void dropPieces();
+
+    QFont m_font;
+    QTextOption m_option;
+    qreal m_width = 0;
+    // The text as laid out (the units with the preedit in them), and the preedit's formats.
+    QString m_text;
+    QList<QTextLayout::FormatRange> m_formats;
+    int m_preeditAt = -1;
+    int m_preeditLength = 0;
+    // Where the whole paragraph's items start, when it is in pieces.
+    std::vector<int> m_items;
+    std::vector<Piece> m_pieces;
+    int m_lineCount = 0;
+    qreal m_height = 0;
+    bool m_outdated = false;
+};
+
 // The laid-out paragraphs a view keeps, by paragraph number: those it shows and those it
 // showed last, up to a bound of paragraphs and of units, the least recently used going first.
 class LayoutCache {
@@ -146,10 +280,12 @@ public:
     static constexpr std::size_t maxParagraphs = 400;
     static constexpr qsizetype maxUnits = 512 * 1024;
 
-    QTextLayout *find(int paragraph);
-    const QTextLayout *find(int paragraph) const;
-    QTextLayout *insert(int paragraph, std::unique_ptr<QTextLayout> layout);
+    ParagraphLayout *find(int paragraph);
+    const ParagraphLayout *find(int paragraph) const;
+    ParagraphLayout *insert(int paragraph, std::unique_ptr<ParagraphLayout> layout);
     void remove(int paragraph);
+    // Takes a layout out of the cache, to be put back (changed) with insert().
+    std::unique_ptr<ParagraphLayout> take(int paragraph);
     void clear();
     // Follows a change of the paragraphs: those replaced go, those after are renumbered.
     void apply(const ParagraphChange &change);
@@ -162,7 +298,7 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<QTextLayout> layout;
+        std::unique_ptr<ParagraphLayout> layout;
         std::uint64_t used = 0;
     };
     std::map<int, Entry> m_entries;

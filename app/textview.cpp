@@ -265,41 +265,61 @@ struct TextView::Private {
         return std::max(at, position - int(q->m_preedit.size()));
     }
 
-    QTextLayout *layoutOf(int paragraph)
+    // What a paragraph's layout lays out: its units and the preedit, if it shows in it.
+    ParagraphLayout::Source sourceOf(int paragraph) const
     {
-        if (needsEstimates)
-            estimateAll();
-        if (QTextLayout *layout = layouts.find(paragraph))
-            return layout;
         const qsizetype start = paragraphs.start(paragraph);
-        auto layout = std::make_unique<QTextLayout>(
-            text().sliced(start, paragraphs.length(paragraph)), q->m_font);
-        layout->setTextOption(textOption(paragraph));
-        layout->setCacheEnabled(true);
+        ParagraphLayout::Source source;
+        source.units = text().sliced(start, paragraphs.length(paragraph));
         if (paragraph == preeditParagraph && !q->m_preedit.isEmpty()) {
             const int at = q->m_cursor - int(start);
-            layout->setPreeditArea(at, q->m_preedit);
-            QList<QTextLayout::FormatRange> formats = preeditFormats;
-            if (formats.isEmpty()) {
+            source.preeditAt = at;
+            source.preedit = q->m_preedit;
+            source.formats = preeditFormats;
+            if (source.formats.isEmpty()) {
                 QTextLayout::FormatRange underline;
                 underline.start = at;
                 underline.length = int(q->m_preedit.size());
                 underline.format.setFontUnderline(true);
-                formats << underline;
+                source.formats << underline;
             }
-            layout->setFormats(formats);
         }
-        const qreal width = wrapWidth();
-        qreal y = 0;
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
+        return source;
+    }
+
+    // A paragraph's layout, laid out now if it is not, or laid out again where its text or
+    // its preedit changed.
+    ParagraphLayout *layoutOf(int paragraph)
+    {
+        if (needsEstimates)
+            estimateAll();
+        ParagraphLayout *layout = layouts.find(paragraph);
+        if (layout && !layout->isOutdated())
+            return layout;
+        const QTextOption option = textOption(paragraph);
+        if (layout && layout->textOption().textDirection() == option.textDirection()) {
+            // Out of the cache and back, which counts its units anew.
+            std::unique_ptr<ParagraphLayout> outdated = layouts.take(paragraph);
+            outdated->update(sourceOf(paragraph));
+            layout = layouts.insert(paragraph, std::move(outdated));
+        } else {
+            auto made = std::make_unique<ParagraphLayout>(q->m_font, option, wrapWidth());
+            made->layOut(sourceOf(paragraph));
+            layout = layouts.insert(paragraph, std::move(made));
         }
-        layout->endLayout();
-        heights.setHeight(paragraph, std::max(y, lineHeight));
-        return layouts.insert(paragraph, std::move(layout));
+        heights.setHeight(paragraph, std::max(layout->height(), lineHeight));
+        return layout;
+    }
+
+    // A paragraph's layout no longer shows its text or preedit: a long one is laid out again
+    // where they changed when next used, a short one anew.
+    void outdate(int paragraph)
+    {
+        ParagraphLayout *layout = layouts.find(paragraph);
+        if (layout && layout->pieces().size() > 1)
+            layout->setOutdated();
+        else
+            layouts.remove(paragraph);
     }
 
     // The view's y of a paragraph's top, scrolled.
@@ -314,13 +334,12 @@ struct TextView::Private {
             return QRectF(q->m_leftPadding, q->m_topPadding - q->m_contentY, 2, lineHeight);
         position = std::clamp(position, 0, int(length()));
         const int paragraph = paragraphs.paragraphAt(position);
-        QTextLayout *layout = layoutOf(paragraph);
+        ParagraphLayout *layout = layoutOf(paragraph);
         int at = toLayout(paragraph, position - int(paragraphs.start(paragraph)));
+        // The caret within the preedit, which starts where the caret is.
         if (paragraph == preeditParagraph && !q->m_preedit.isEmpty() && position == q->m_cursor)
-            at += preeditCursor;
-        QTextLine line = layout->lineForTextPosition(at);
-        if (!line.isValid())
-            line = layout->lineAt(layout->lineCount() - 1);
+            at = position - int(paragraphs.start(paragraph)) + preeditCursor;
+        const ParagraphLayout::Line line = layout->lineForTextPosition(at);
         const qreal x = line.cursorToX(at);
         return QRectF(q->m_leftPadding + x, viewTop(paragraph) + line.y(), 2, line.height());
     }
@@ -334,22 +353,14 @@ struct TextView::Private {
         if (y < 0)
             return 0;
         int paragraph = heights.paragraphAt(y);
-        QTextLayout *layout = layoutOf(paragraph);
+        ParagraphLayout *layout = layoutOf(paragraph);
         // Laid out, the paragraph may have grown past the point or fallen short of it.
         while (y >= heights.top(paragraph) + heights.height(paragraph)
             && paragraph + 1 < paragraphs.count()) {
             layout = layoutOf(++paragraph);
         }
-        const qreal within = y - heights.top(paragraph);
-        QTextLine line = layout->lineAt(layout->lineCount() - 1);
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            if (within < layout->lineAt(i).y() + layout->lineAt(i).height()) {
-                line = layout->lineAt(i);
-                break;
-            }
-        }
-        const int at
-            = line.xToCursor(point.x() - q->m_leftPadding, QTextLine::CursorBetweenCharacters);
+        const ParagraphLayout::Line line = layout->lineAtY(y - heights.top(paragraph));
+        const int at = line.xToCursor(point.x() - q->m_leftPadding);
         return int(paragraphs.start(paragraph)) + fromLayout(paragraph, at);
     }
 
@@ -362,8 +373,20 @@ struct TextView::Private {
         }
         const ParagraphChange change
             = paragraphs.apply(text(), edit.position, edit.removed, edit.inserted);
+        // A long paragraph edited inside is laid out again only where the edit moves lines.
+        std::unique_ptr<ParagraphLayout> kept;
+        if (change.removed == 1 && change.inserted == 1) {
+            kept = layouts.take(change.first);
+            if (kept && kept->pieces().size() < 2)
+                kept.reset();
+        }
         layouts.apply(change);
         heights.replace(change.first, change.removed, estimates(change.first, change.inserted));
+        if (kept) {
+            kept->setOutdated();
+            heights.setHeight(change.first, kept->height());
+            layouts.insert(change.first, std::move(kept));
+        }
     }
 
     void resetText()
@@ -436,7 +459,7 @@ struct TextView::Private {
         if (q->m_preedit.isEmpty())
             return;
         const QString preedit = std::exchange(q->m_preedit, QString());
-        layouts.remove(preeditParagraph);
+        outdate(preeditParagraph);
         preeditParagraph = -1;
         preeditFormats.clear();
         emit q->preeditTextChanged();
@@ -496,8 +519,8 @@ struct TextView::Private {
     // The paragraph and the line of a position.
     struct Place {
         int paragraph = 0;
-        QTextLayout *layout = nullptr;
-        QTextLine line;
+        ParagraphLayout *layout = nullptr;
+        ParagraphLayout::Line line;
         int offset = 0;
     };
     Place placeOf(int position)
@@ -507,8 +530,6 @@ struct TextView::Private {
         place.layout = layoutOf(place.paragraph);
         place.offset = toLayout(place.paragraph, position - int(paragraphs.start(place.paragraph)));
         place.line = place.layout->lineForTextPosition(place.offset);
-        if (!place.line.isValid())
-            place.line = place.layout->lineAt(place.layout->lineCount() - 1);
         return place;
     }
     int positionIn(int paragraph, int layoutPosition) const
@@ -523,8 +544,9 @@ struct TextView::Private {
     {
         const Place place = placeOf(position);
         const bool forward = right != isRightToLeft(place.paragraph);
-        const int moved = forward ? place.layout->nextCursorPosition(place.offset)
-                                  : place.layout->previousCursorPosition(place.offset);
+        const auto mode = QTextLayout::SkipCharacters;
+        const int moved = forward ? place.layout->nextCursorPosition(place.offset, mode)
+                                  : place.layout->previousCursorPosition(place.offset, mode);
         if (moved != place.offset)
             return positionIn(place.paragraph, moved);
         if (forward && place.paragraph + 1 < paragraphs.count())
@@ -601,7 +623,7 @@ struct TextView::Private {
         if (wantedX < 0)
             wantedX = place.line.cursorToX(place.offset);
         int paragraph = place.paragraph;
-        QTextLayout *layout = place.layout;
+        ParagraphLayout *layout = place.layout;
         int lineNumber = place.line.lineNumber() + (down ? 1 : -1);
         if (lineNumber < 0) {
             if (paragraph == 0) {
@@ -619,8 +641,7 @@ struct TextView::Private {
             lineNumber = 0;
         }
         *moved = true;
-        const QTextLine line = layout->lineAt(lineNumber);
-        return positionIn(paragraph, line.xToCursor(wantedX, QTextLine::CursorBetweenCharacters));
+        return positionIn(paragraph, layout->lineAt(lineNumber).xToCursor(wantedX));
     }
 
     // The start or the end of the line on the screen, the end before a space the line wrapped at.
@@ -631,15 +652,15 @@ struct TextView::Private {
             return positionIn(place.paragraph, place.line.textStart());
         int at = place.line.textStart() + place.line.textLength();
         const bool last = place.line.lineNumber() == place.layout->lineCount() - 1;
-        if (!last && at > place.line.textStart()
-            && place.layout->text().at(fromLayoutText(place, at - 1)).isSpace())
+        const qsizetype before = paragraphs.start(place.paragraph) + fromLayoutText(place, at - 1);
+        if (!last && at > place.line.textStart() && text().at(before).isSpace())
             --at;
         return positionIn(place.paragraph, at);
     }
     int fromLayoutText(const Place &place, int layoutPosition) const
     {
         return std::clamp(fromLayout(place.paragraph, layoutPosition), 0,
-            std::max(0, int(place.layout->text().size()) - 1));
+            std::max(0, int(paragraphs.length(place.paragraph)) - 1));
     }
 
     // The visible paragraphs laid out, and the caret placed.
@@ -756,7 +777,7 @@ struct TextView::Private {
         const qreal to = from + q->height();
         int paragraph = heights.paragraphAt(from);
         for (; paragraph < paragraphs.count() && heights.top(paragraph) < to; ++paragraph) {
-            const QTextLayout *layout = std::as_const(layouts).find(paragraph);
+            const ParagraphLayout *layout = std::as_const(layouts).find(paragraph);
             if (!layout)
                 continue;
             const qreal top = q->m_topPadding + heights.top(paragraph) - q->m_contentY;
@@ -976,7 +997,7 @@ void TextView::setModel(TextModel *model)
             }
             if (!d->writing && !model.composing().isValid() && !m_preedit.isEmpty()) {
                 m_preedit.clear();
-                d->layouts.remove(d->preeditParagraph);
+                d->outdate(d->preeditParagraph);
                 d->preeditParagraph = -1;
                 QGuiApplication::inputMethod()->reset();
                 emit preeditTextChanged();
@@ -1609,8 +1630,9 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 int to = caret + 1;
                 if (caret < int(d->paragraphs.start(place.paragraph)
                         + d->paragraphs.length(place.paragraph)))
-                    to = d->positionIn(
-                        place.paragraph, place.layout->nextCursorPosition(place.offset));
+                    to = d->positionIn(place.paragraph,
+                        place.layout->nextCursorPosition(
+                            place.offset, QTextLayout::SkipCharacters));
                 d->edit(caret, std::max(to, caret + 1) - caret, QString(), EditStep::Kind::Deleting,
                     caret);
             }
@@ -1705,8 +1727,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     }
     d->preeditParagraph = m_preedit.isEmpty() ? -1 : paragraph;
     if (oldPreeditParagraph >= 0)
-        d->layouts.remove(oldPreeditParagraph);
-    d->layouts.remove(paragraph);
+        d->outdate(oldPreeditParagraph);
+    d->outdate(paragraph);
     d->writeSelection();
     if (oldPreedit != m_preedit)
         emit preeditTextChanged();

@@ -4,8 +4,9 @@
 
 // A pane's text view: shows and edits the text of a TextModel, which is the only copy of the
 // text. The view is its own viewport: it scrolls itself (contentY) and lays out only the
-// paragraphs it shows, one QTextLayout each, placing them by summed heights that are estimated
-// until a paragraph is laid out. What it needs for that lives in textlayers.h (the paragraph
+// paragraphs it shows, one ParagraphLayout each (one QTextLayout, or pieces of one each for a
+// long paragraph), placing them by summed heights that are estimated until a paragraph is
+// laid out. What it needs for that lives in textlayers.h (the paragraph
 // index, the height tree, the layout cache) and edithistory.h (undo and redo).
 //
 // It draws the visible lines into one picture (a QQuickPaintedItem), redrawn only when the

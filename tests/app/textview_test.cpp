@@ -139,6 +139,167 @@ void addTexts()
     QTest::newRow("empty paragraphs") << QStringLiteral("\n\nthree\n\n");
 }
 
+// A paragraph of about `units` units: words of `words` drawn at random (seeded), with a comma or
+// a full stop now and then, no newline.
+QString paragraphOf(const QStringList &words, int units, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QString text;
+    while (text.size() < units) {
+        text += words[random.bounded(int(words.size()))];
+        const int after = random.bounded(12);
+        text += after == 0 ? QStringLiteral(", ")
+            : after == 1   ? QStringLiteral(". ")
+                           : QStringLiteral(" ");
+    }
+    return text;
+}
+
+QStringList wordsOf(const char *text)
+{
+    return QString::fromUtf8(text).split(u' ');
+}
+
+// The font and the wrapping of the panes' paragraphs.
+QFont paneFont()
+{
+    QFont font;
+    font.setPixelSize(20);
+    return font;
+}
+
+QTextOption optionFor(Qt::LayoutDirection direction)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
+    option.setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    return option;
+}
+
+// One QTextLayout of a whole paragraph, laid out as the view lays out a short one.
+std::unique_ptr<QTextLayout> wholeLayout(const ParagraphLayout::Source &source, const QFont &font,
+    const QTextOption &option, qreal width)
+{
+    auto layout = std::make_unique<QTextLayout>(source.units, font);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    if (!source.preedit.isEmpty()) {
+        layout->setPreeditArea(source.preeditAt, source.preedit);
+        layout->setFormats(source.formats);
+    }
+    qreal y = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+// Where a paragraph's layout differs from one QTextLayout of the whole paragraph: its lines,
+// and at the positions [from, to) and every `step`th elsewhere, the line, the caret's x and
+// the moves by character and by word; empty where it does not.
+QString differenceFromWhole(const ParagraphLayout &layout, const QTextLayout &whole, qreal width,
+    int from = 0, int to = -1, int step = 1)
+{
+    if (layout.lineCount() != whole.lineCount())
+        return described("%1 lines, the whole %2", layout.lineCount(), whole.lineCount());
+    for (int i = 0; i < whole.lineCount(); ++i) {
+        const ParagraphLayout::Line line = layout.lineAt(i);
+        const QTextLine expected = whole.lineAt(i);
+        if (line.textStart() != expected.textStart() || line.textLength() != expected.textLength()
+            || line.y() != expected.y() || line.height() != expected.height())
+            return described("line %1 holds %2+%3 at %4, the whole %5+%6 at %7", i,
+                line.textStart(), line.textLength(), line.y(), expected.textStart(),
+                expected.textLength(), expected.y());
+        if (line.lineNumber() != i)
+            return described("line %1 numbered %2", i, line.lineNumber());
+        for (const qreal x : {qreal(-5), qreal(0), width / 3, width / 2, width - 1, width + 5}) {
+            if (line.xToCursor(x) != expected.xToCursor(x, QTextLine::CursorBetweenCharacters))
+                return described("line %1 (%5+%6, %7 wide) at x %2: %3, the whole %4", i, x,
+                    line.xToCursor(x), expected.xToCursor(x, QTextLine::CursorBetweenCharacters),
+                    expected.textStart(), expected.textLength(), expected.naturalTextWidth());
+        }
+        if (layout.lineAtY(expected.y() + expected.height() / 2).lineNumber() != i)
+            return described("line %1 not found at its y", i);
+    }
+    const int size = int(whole.text().size() + whole.preeditAreaText().size());
+    if (to < 0)
+        to = size;
+    for (int position = 0; position <= size; ++position) {
+        if ((position < from || position >= to) && position % step != 0)
+            continue;
+        QTextLine expected = whole.lineForTextPosition(position);
+        if (!expected.isValid())
+            expected = whole.lineAt(whole.lineCount() - 1);
+        const ParagraphLayout::Line line = layout.lineForTextPosition(position);
+        if (line.lineNumber() != expected.lineNumber()
+            || line.cursorToX(position) != expected.cursorToX(position))
+            return described("at %1: line %2 x %3, the whole line %4 x %5", position,
+                line.lineNumber(), line.cursorToX(position), expected.lineNumber(),
+                expected.cursorToX(position));
+        for (const auto mode : {QTextLayout::SkipCharacters, QTextLayout::SkipWords}) {
+            if (layout.nextCursorPosition(position, mode)
+                    != whole.nextCursorPosition(position, mode)
+                || layout.previousCursorPosition(position, mode)
+                    != whole.previousCursorPosition(position, mode))
+                return described("moves from %1 (mode %2): %3 and %4, the whole %5 and %6",
+                    position, int(mode), layout.nextCursorPosition(position, mode),
+                    layout.previousCursorPosition(position, mode),
+                    whole.nextCursorPosition(position, mode),
+                    whole.previousCursorPosition(position, mode));
+        }
+    }
+    return {};
+}
+
+// The paragraphs a long paragraph's layout is checked on, each with its direction and whether
+// it is laid out in pieces.
+void addLongParagraphs()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("inPieces");
+    QTest::addColumn<qreal>("width");
+    const QStringList latin = wordsOf("the quick brown fox jumps over a lazy dog Wavy AVAT "
+                                      "office affluent fjord Type LT Yo 1984 \"quoted\" (aside) "
+                                      "well-known cafe\u0301 to");
+    const QStringList cyrillic = wordsOf("\u043f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440 "
+                                         "\u0441\u0435\u043c\u044c\u044f \u044f\u0437\u044b\u043a "
+                                         "\u0442\u0435\u043a\u0441\u0442 word text");
+    const QStringList hebrew
+        = wordsOf("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd "
+                  "\u05d6\u05d4 \u05d8\u05e7\u05e1\u05d8 \u05d0\u05e8\u05d5\u05da "
+                  "\u05de\u05e1\u05e4\u05d9\u05e7");
+    const QStringList arabic
+        = wordsOf("\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
+                  "\u0643\u062a\u0627\u0628 \u0644\u063a\u0629 \u0639\u0631\u0628\u064a\u0629");
+    const QStringList marks = wordsOf("e\u0301te\u0301 cafe\u0301 na\u0303o i\u0308 o\u0302\u0323 "
+                                      "a\u0300\u0301\u0302 word");
+    const QStringList mixed
+        = wordsOf("privet \u05e9\u05dc\u05d5\u05dd mir \u0639\u0627\u0644\u0645 "
+                  "and more words");
+    const QStringList tabs = wordsOf("a\tbb ccc\tdddd e");
+    constexpr int units = 40000;
+    QTest::newRow("prose") << paragraphOf(latin, units, 1) << false << true << qreal(380);
+    QTest::newRow("prose, narrow") << paragraphOf(latin, units, 2) << false << true << qreal(97.5);
+    QTest::newRow("Cyrillic among Latin")
+        << paragraphOf(cyrillic, units, 3) << false << true << qreal(380);
+    QTest::newRow("right to left") << paragraphOf(hebrew, units, 4) << true << true << qreal(380);
+    QTest::newRow("Arabic, joined") << paragraphOf(arabic, units, 5) << true << true << qreal(380);
+    QTest::newRow("combining marks") << paragraphOf(marks, units, 6) << false << true << qreal(380);
+    QString longWord = paragraphOf(latin, units / 2, 7);
+    longWord += QString(3000, u'x') + u' ' + paragraphOf(latin, units / 2, 8);
+    QTest::newRow("a word longer than the pane") << longWord << false << true << qreal(380);
+    QTest::newRow("mixed directions")
+        << paragraphOf(mixed, units, 9) << false << false << qreal(380);
+    QTest::newRow("tabs") << paragraphOf(tabs, units, 10) << false << true << qreal(380);
+    QTest::newRow("no spaces") << QString(20000, u'x') << false << false << qreal(380);
+}
+
 } // namespace
 
 class TextLayersTest : public QObject {
@@ -172,6 +333,115 @@ private slots:
             const qsizetype probe = random.bounded(int(text.size()) + 1);
             QCOMPARE(index.paragraphAt(probe), fresh.paragraphAt(probe));
         }
+    }
+
+    // A long paragraph laid out in pieces wraps, places and moves the caret exactly as one
+    // QTextLayout of the whole paragraph does; where pieces could not match it, it is one.
+    void aLongParagraphLaysOutAsOneLayout_data() { addLongParagraphs(); }
+    void aLongParagraphLaysOutAsOneLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        QFETCH(bool, inPieces);
+        QFETCH(qreal, width);
+        const QTextOption option = optionFor(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        ParagraphLayout layout(paneFont(), option, width);
+        const ParagraphLayout::Source source{text, -1, {}, {}};
+        layout.layOut(source);
+        QCOMPARE(layout.pieces().size() > 1, inPieces);
+        const auto whole = wholeLayout(source, paneFont(), option, width);
+        const QString difference = differenceFromWhole(layout, *whole, width);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(layout.height(), whole->boundingRect().height());
+    }
+
+    // Edits in the middle and at the end of a long paragraph, and a preedit shown in it: each
+    // time the layout, laid out again only where it must be, is that of the whole text.
+    void anEditedParagraphLaysOutAsOneLayout_data() { addLongParagraphs(); }
+    void anEditedParagraphLaysOutAsOneLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        QFETCH(qreal, width);
+        const QTextOption option = optionFor(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        ParagraphLayout layout(paneFont(), option, width);
+        layout.layOut({text, -1, {}, {}});
+        QRandomGenerator random(11);
+        const QString insertions[]
+            = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("inserted words "),
+                QStringLiteral("\u0436"), QString(600, u'y'), text.left(5000), QString()};
+        for (int i = 0; i < 24; ++i) {
+            ParagraphLayout::Source source{text, -1, {}, {}};
+            const int size = int(text.size());
+            int position = i % 3 == 0 ? size : random.bounded(size + 1);
+            if (i % 3 == 1)
+                position = std::max(0, size - random.bounded(60));
+            int removed = random.bounded(std::min(size - position, 40) + 1);
+            const QString &inserted = insertions[random.bounded(int(std::size(insertions)))];
+            if (i % 5 == 4) {
+                // A preedit where the caret is, underlined in two parts.
+                source.preeditAt = position;
+                source.preedit = QStringLiteral("pre edit");
+                QTextCharFormat underline;
+                underline.setFontUnderline(true);
+                source.formats = {{position, 3, underline}, {position + 3, 5, underline}};
+                removed = 0;
+            } else {
+                source.units.replace(position, removed, inserted);
+                text = source.units;
+            }
+            layout.update(source);
+            const auto whole = wholeLayout(source, paneFont(), option, width);
+            const QString difference
+                = differenceFromWhole(layout, *whole, width, position - 300, position + 700, 11);
+            QVERIFY2(difference.isEmpty(),
+                qPrintable(described(
+                    "after edit %1 (%2 at %3): %4", i, inserted.size(), position, difference)));
+        }
+    }
+
+    // An edit lays out again only the pieces it may move: at the end of the paragraph the last
+    // ones, in the middle those from the edit to where the lines and the items fall as before.
+    void anEditKeepsThePiecesItCannotMove()
+    {
+        const QStringList words = wordsOf("one two three four five six seven eight nine ten");
+        const QString text = paragraphOf(words, 100000, 12);
+        const qreal width = 380;
+        ParagraphLayout layout(paneFont(), optionFor(Qt::LeftToRight), width);
+        layout.layOut({text, -1, {}, {}});
+        const auto layoutsOf = [&layout] {
+            std::vector<const QTextLayout *> layouts;
+            for (const ParagraphLayout::Piece &piece : layout.pieces())
+                layouts.push_back(piece.layout.get());
+            return layouts;
+        };
+        const std::vector<const QTextLayout *> before = layoutsOf();
+        QVERIFY(before.size() > 20);
+
+        layout.update({text + QStringLiteral(" end"), -1, {}, {}});
+        std::vector<const QTextLayout *> after = layoutsOf();
+        QVERIFY(after.size() >= before.size());
+        int kept = 0;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            kept += after[i] == before[i] ? 1 : 0;
+        QVERIFY2(kept >= int(before.size()) - 2, qPrintable(described("%1 kept", kept)));
+
+        // A word changed for one as long in the middle: the items stay where they were.
+        QString changed = text + QStringLiteral(" end");
+        const int middle = int(changed.indexOf(u' ', changed.size() / 2)) + 1;
+        changed.replace(middle, 3, QStringLiteral("abc"));
+        const std::vector<const QTextLayout *> beforeMiddle = layoutsOf();
+        layout.update({changed, -1, {}, {}});
+        after = layoutsOf();
+        kept = 0;
+        for (std::size_t i = 0; i < std::min(after.size(), beforeMiddle.size()); ++i)
+            kept += after[i] == beforeMiddle[i] ? 1 : 0;
+        QVERIFY2(kept >= int(beforeMiddle.size()) - 3, qPrintable(described("%1 kept", kept)));
+        const auto whole
+            = wholeLayout({changed, -1, {}, {}}, paneFont(), optionFor(Qt::LeftToRight), width);
+        const QString difference
+            = differenceFromWhole(layout, *whole, width, middle - 500, middle + 500, 97);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void theHeightTreePlacesEveryParagraph()
@@ -335,6 +605,116 @@ private slots:
                 }
             }
         }
+    }
+
+    // In a long paragraph, laid out in pieces, the caret's rectangles, hit testing and the keys
+    // match the toolkit's document around every piece's edges, before and after edits in the
+    // middle and at the end; a selection may span pieces.
+    void aLongParagraphWorksAcrossItsPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << paragraphOf(
+            wordsOf("the quick brown fox jumps over a lazy dog Type AVA to"), 20000, 21)
+                                       << false;
+        QTest::newRow("right to left") << paragraphOf(
+            wordsOf("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d6\u05d4 "
+                    "\u05d8\u05e7\u05e1\u05d8"),
+            20000, 22) << true;
+    }
+    void aLongParagraphWorksAcrossItsPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        ViewInWindow shown(text);
+        TextView &view = *shown.view;
+        const auto pieceStarts = [&] {
+            ParagraphLayout layout(view.font(),
+                optionFor(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight), view.textWidth());
+            layout.layOut({view.text(), -1, {}, {}});
+            std::vector<int> starts;
+            for (const ParagraphLayout::Piece &piece : layout.pieces())
+                starts.push_back(piece.start);
+            return starts;
+        };
+        struct Key {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QTextCursor::MoveOperation operation;
+        };
+        const Key keys[] = {{Qt::Key_Right, Qt::NoModifier, QTextCursor::Right},
+            {Qt::Key_Left, Qt::NoModifier, QTextCursor::Left},
+            {Qt::Key_Down, Qt::NoModifier, QTextCursor::Down},
+            {Qt::Key_Up, Qt::NoModifier, QTextCursor::Up},
+            {Qt::Key_Right, Qt::ControlModifier, QTextCursor::WordRight},
+            {Qt::Key_Left, Qt::ControlModifier, QTextCursor::WordLeft},
+            {Qt::Key_Home, Qt::NoModifier, QTextCursor::StartOfLine},
+            {Qt::Key_End, Qt::NoModifier, QTextCursor::EndOfLine}};
+        const auto check = [&](const char *when) {
+            const std::vector<int> starts = pieceStarts();
+            QVERIFY2(starts.size() > 3, when);
+            auto document = documentLike(view);
+            for (std::size_t i = 1; i < starts.size(); ++i) {
+                const int edge = starts[i];
+                for (int position = edge - 3; position <= edge + 3; ++position) {
+                    const QRectF expected = documentCaret(*document, position);
+                    const QRectF actual = viewCaret(view, position);
+                    QVERIFY2(std::abs(actual.y() - expected.y()) < 0.5
+                            && std::abs(actual.x() - expected.x()) < 0.5,
+                        qPrintable(described("%1, at %2: %3,%4 where the document has %5,%6", when,
+                            position, actual.x(), actual.y(), expected.x(), expected.y())));
+                    for (const Key &key : keys) {
+                        QTextCursor cursor(document.get());
+                        cursor.setVisualNavigation(true);
+                        cursor.setPosition(position);
+                        view.setCursorPosition(position);
+                        for (int step = 0; step < 2; ++step) {
+                            cursor.movePosition(key.operation);
+                            shown.key(key.key, key.modifiers);
+                            QVERIFY2(view.cursorPosition() == cursor.position(),
+                                qPrintable(described("%1, %2 from %3: at %4, the toolkit at %5",
+                                    when, QKeySequence(key.key | key.modifiers).toString(),
+                                    position, view.cursorPosition(), cursor.position())));
+                        }
+                    }
+                }
+                // The lines above and below the edge, hit anywhere across.
+                const QRectF line = documentCaret(*document, edge);
+                for (const qreal dy : {-line.height() / 2, line.height() / 2}) {
+                    for (qreal x = -5; x < view.textWidth() + 5; x += 7) {
+                        const QPointF point(x, line.y() + dy);
+                        const int expected
+                            = document->documentLayout()->hitTest(point, Qt::FuzzyHit);
+                        const int actual
+                            = view.positionAt(x + padding, point.y() + padding - view.contentY());
+                        QVERIFY2(actual == expected,
+                            qPrintable(described("%1, at %2,%3: %4, the document %5", when, x,
+                                point.y(), actual, expected)));
+                    }
+                }
+            }
+            // A selection from the first piece into the last.
+            view.select(starts[1] - 10, starts.back() + 10);
+            QCOMPARE(view.selectedText(),
+                view.text().sliced(starts[1] - 10, starts.back() - starts[1] + 20));
+        };
+        // Typed as keys, or (not being Latin) inserted as typing inserts them.
+        const auto type = [&](const QString &latin, const QString &hebrew) {
+            if (rightToLeft)
+                view.insert(hebrew);
+            else
+                shown.type(latin);
+        };
+        check("as pasted");
+        view.setCursorPosition(view.length());
+        type(QStringLiteral("abc d"), QStringLiteral("\u05d0\u05d1 \u05d2"));
+        check("typed at the end");
+        view.setCursorPosition(view.length() / 2);
+        type(QStringLiteral("an inserted word "), QStringLiteral("\u05d3\u05d4\u05d5 \u05d6 "));
+        check("typed in the middle");
+        view.select(view.length() / 3, view.length() / 3 + 500);
+        shown.key(Qt::Key_Delete);
+        check("a part erased");
     }
 
     void shiftExtendsAndTheDocumentKeysGoToTheEnds()
@@ -550,6 +930,64 @@ private slots:
 
     // Text dropped from elsewhere goes in where it falls, selected, as one step of the history;
     // past the paste bound it is refused.
+    // A preedit in the middle of a long paragraph shows where one QTextLayout of the whole
+    // paragraph with the preedit shows it, the lines after it moved as there; its commit
+    // leaves the text as typing it would.
+    void aPreeditInALongParagraphShowsAsInTheWhole()
+    {
+        const QString text = paragraphOf(
+            wordsOf("the quick brown fox jumps over a lazy dog Type AVA to"), 20000, 23);
+        ViewInWindow shown(text);
+        TextView &view = *shown.view;
+        const int at = int(text.indexOf(u' ', text.size() / 2)) + 1;
+        view.setCursorPosition(at);
+        QInputMethodEvent preedit(QStringLiteral("shch"), {});
+        QCoreApplication::sendEvent(&view, &preedit);
+        QCOMPARE(view.preeditText(), QStringLiteral("shch"));
+
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        const ParagraphLayout::Source source{
+            text, at, QStringLiteral("shch"), {{at, 4, underline}}};
+        const auto whole
+            = wholeLayout(source, view.font(), optionFor(Qt::LeftToRight), view.textWidth());
+        const auto wholeCaret = [&](int layoutPosition) {
+            const QTextLine line = whole->lineForTextPosition(layoutPosition);
+            return QPointF(line.cursorToX(layoutPosition), line.y());
+        };
+        const QPointF expected = wholeCaret(at + 4);
+        const QRectF caret = view.cursorRectangle();
+        QVERIFY2(std::abs(caret.x() - view.leftPadding() - expected.x()) < 0.5
+                && std::abs(caret.y() + view.contentY() - view.topPadding() - expected.y()) < 0.5,
+            qPrintable(described("the caret at %1,%2, the whole's at %3,%4",
+                caret.x() - view.leftPadding(), caret.y() + view.contentY() - view.topPadding(),
+                expected.x(), expected.y())));
+        for (const int after : {1, 40, 400, 3000, 9000}) {
+            const int position = std::min(at + after, int(text.size()));
+            const QPointF expectedAfter = wholeCaret(position + 4);
+            const QRectF actual = viewCaret(view, position);
+            QVERIFY2(std::abs(actual.x() - expectedAfter.x()) < 0.5
+                    && std::abs(actual.y() - expectedAfter.y()) < 0.5,
+                qPrintable(described("at %1: %2,%3, the whole %4,%5", position, actual.x(),
+                    actual.y(), expectedAfter.x(), expectedAfter.y())));
+        }
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("shch"));
+        QCoreApplication::sendEvent(&view, &commit);
+        QCOMPARE(view.preeditText(), QString());
+        QCOMPARE(view.text(), QString(text).insert(at, QStringLiteral("shch")));
+        auto document = documentLike(view);
+        for (const int position : {at, at + 4, at + 400, at + 9000}) {
+            const QRectF expectedAfter = documentCaret(*document, position);
+            const QRectF actual = viewCaret(view, position);
+            QVERIFY2(std::abs(actual.x() - expectedAfter.x()) < 0.5
+                    && std::abs(actual.y() - expectedAfter.y()) < 0.5,
+                qPrintable(described("committed, at %1: %2,%3, the document %4,%5", position,
+                    actual.x(), actual.y(), expectedAfter.x(), expectedAfter.y())));
+        }
+    }
+
     void aDropOfTextGoesInWhereItFalls()
     {
         ViewInWindow shown(QStringLiteral("ab cd"));
