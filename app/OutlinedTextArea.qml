@@ -58,8 +58,6 @@ Item {
         anchors.fill: parent
         // The text and the caret stay inside the box, however short it is.
         clip: true
-        // The screen's own colour behind the pane: the picture is opaque.
-        fillColor: MyApp.screenBackground
         leftPadding: field.horizontalPadding
         rightPadding: field.horizontalPadding
         topPadding: field.verticalPadding

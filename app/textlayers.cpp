@@ -123,6 +123,12 @@ const QTextLayout *LayoutCache::find(int paragraph) const
     return found == m_entries.end() ? nullptr : found->second.layout.get();
 }
 
+std::uint64_t LayoutCache::serial(int paragraph) const
+{
+    const auto found = m_entries.find(paragraph);
+    return found == m_entries.end() ? 0 : found->second.serial;
+}
+
 QTextLayout *LayoutCache::insert(int paragraph, std::unique_ptr<QTextLayout> layout)
 {
     remove(paragraph);
@@ -130,6 +136,7 @@ QTextLayout *LayoutCache::insert(int paragraph, std::unique_ptr<QTextLayout> lay
     Entry &entry = m_entries[paragraph];
     entry.layout = std::move(layout);
     entry.used = ++m_clock;
+    entry.serial = ++m_serials;
     return entry.layout.get();
 }
 

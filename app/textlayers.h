@@ -138,6 +138,9 @@ public:
 
     QTextLayout *find(int paragraph);
     const QTextLayout *find(int paragraph) const;
+    // A number of the paragraph's layout that no other layout of this cache ever had (0 for
+    // none): what was drawn from it may be kept while it stays the same.
+    std::uint64_t serial(int paragraph) const;
     QTextLayout *insert(int paragraph, std::unique_ptr<QTextLayout> layout);
     void remove(int paragraph);
     void clear();
@@ -154,11 +157,13 @@ private:
     struct Entry {
         std::unique_ptr<QTextLayout> layout;
         std::uint64_t used = 0;
+        std::uint64_t serial = 0;
     };
     std::map<int, Entry> m_entries;
     qsizetype m_units = 0;
     std::uint64_t m_clock = 0;
     std::uint64_t m_frameStart = 0;
+    std::uint64_t m_serials = 0;
 };
 
 } // namespace zorvala

@@ -8,15 +8,18 @@
 // until a paragraph is laid out. What it needs for that lives in textlayers.h (the paragraph
 // index, the height tree, the layout cache) and edithistory.h (undo and redo).
 //
-// It draws the visible lines into one picture (a QQuickPaintedItem), redrawn only when the
-// text, the selection or the scrolling change; its caret is an item of its own above it, so a
-// blink leaves the picture as it is.
+// It draws with the scene graph, as the toolkit's own text items do: each visible paragraph is
+// a node of glyphs (panetextnode.h) with its selection, under a transform that places it, so
+// that scrolling moves nodes and a change rebuilds only the nodes of the paragraphs whose
+// layout, selection or colours changed; a paragraph out of sight loses its node. Its caret is
+// an item of its own above them, so a blink changes nothing else, and it blinks only while the
+// view has the keyboard.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,7 +42,7 @@ class LayoutCache;
 class EditHistory;
 class TextCaretItem;
 
-class TextView : public QQuickPaintedItem {
+class TextView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(zorvala::TextModel *model READ model WRITE setModel NOTIFY modelChanged)
@@ -209,7 +212,7 @@ signals:
     void menuRequested(QPointF position);
 
 protected:
-    void paint(QPainter *painter) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void keyPressEvent(QKeyEvent *event) override;
