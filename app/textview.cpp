@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -42,6 +43,7 @@ namespace zorvala {
 namespace {
 
 int testBlinkInterval = 0;
+std::atomic<quint64> paragraphNodeCount = 0;
 qsizetype testPasteLimit = 0;
 
 // Plain text as the view inserts it: every kind of line end is a newline.
@@ -896,6 +898,7 @@ struct TextView::Private {
         const ParagraphSelection &selection, std::pair<int, int> lines)
     {
         auto *node = new ParagraphNode;
+        ++paragraphNodeCount;
         node->selection = selection;
         node->lines = lines;
         if (layout->text().isEmpty() && layout->preeditAreaText().isEmpty() && !selection.newline)
@@ -1043,6 +1046,11 @@ void TextView::setPasteLimitForTests(qsizetype units)
 void TextView::setBlinkIntervalForTests(int milliseconds)
 {
     testBlinkInterval = milliseconds;
+}
+
+quint64 TextView::paragraphNodesMade()
+{
+    return paragraphNodeCount.load();
 }
 
 int TextView::blinkInterval()

@@ -101,6 +101,10 @@ public:
     static void setBlinkIntervalForTests(int milliseconds);
     // How long a caret made now stays lit, then dark; 0 for one that does not blink.
     static int blinkInterval();
+    // Only useful for tests: how many nodes of paragraphs the views have made so far (each
+    // made anew when its paragraph's layout, selection or colours changed, or it came into
+    // view).
+    static quint64 paragraphNodesMade();
 
     TextModel *model() const { return m_model; }
     void setModel(TextModel *model);

@@ -7,6 +7,8 @@
 // toolkit's cursor, and the mouse, the history, the paste bound and input methods.
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -20,7 +22,9 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "noticequeue.h"
 #include "testmain.h"
@@ -36,7 +40,8 @@ constexpr qreal padding = 10;
 
 // A view of a model in a window of its own, with the panes' paddings and the keyboard.
 struct ViewInWindow {
-    explicit ViewInWindow(const QString &text, QSize size = QSize(400, 300))
+    explicit ViewInWindow(const QString &text, QSize size = QSize(400, 300),
+        const std::function<void(TextView &)> &beforeShown = {})
     {
         window.resize(size);
         view = new TextView(window.contentItem());
@@ -48,6 +53,8 @@ struct ViewInWindow {
         view->setNotices(&notices);
         model.setText(text);
         view->setModel(&model);
+        if (beforeShown)
+            beforeShown(*view);
         window.show();
         view->forceActiveFocus();
         settle();
@@ -136,6 +143,146 @@ void addTexts()
     QTest::newRow("tabs") << QStringLiteral("a\tbb\tccc\tdddd\te\n\tindented\t\tline");
     QTest::newRow("a line longer than the pane") << QString(300, u'x');
     QTest::newRow("empty paragraphs") << QStringLiteral("\n\nthree\n\n");
+}
+
+// Lines short enough never to wrap: their estimated heights are their laid-out ones, so that
+// two views of them scroll alike whatever each has laid out.
+QString shortLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("line %1 of the text").arg(i);
+    return lines.join(u'\n');
+}
+
+// A paragraph many screens tall between short lines.
+QString longParagraph()
+{
+    QStringList words;
+    for (int i = 0; i < 900; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    return shortLines(3) + u'\n' + words.join(u' ') + u'\n' + shortLines(3);
+}
+
+// The view as its window draws it, without its caret (read-only, it shows none), every
+// paragraph laid out first so that it stands where it would in any other view of the text.
+QImage drawnWithoutCaret(ViewInWindow &shown, qreal contentY)
+{
+    TextView &view = *shown.view;
+    view.setReadOnly(true);
+    for (int start = 0; start <= view.length();) {
+        view.positionToRectangle(start);
+        start = view.paragraphBounds(start).second + 1;
+    }
+    view.setContentY(contentY);
+    shown.settle();
+    shown.settle();
+    return shown.window.grabWindow();
+}
+
+// The first row of the view, from the top, where `colour` covers the pixel at x.
+bool coloured(const QImage &image, QPointF point, QColor colour)
+{
+    const QPoint at = (point * image.devicePixelRatio()).toPoint();
+    const QColor actual = image.pixelColor(at);
+    return std::abs(actual.red() - colour.red()) < 24
+        && std::abs(actual.green() - colour.green()) < 24
+        && std::abs(actual.blue() - colour.blue()) < 24;
+}
+
+// A change to a view that has drawn its text, step by step, each step drawn.
+struct DrawingChange {
+    const char *name;
+    QString text;
+    std::function<void(ViewInWindow &)> apply;
+};
+
+const std::vector<DrawingChange> &drawingChanges()
+{
+    static const std::vector<DrawingChange> changes = [] {
+        const auto at = [](TextView &view, const char *marker) {
+            return int(view.text().indexOf(QLatin1String(marker)));
+        };
+        std::vector<DrawingChange> all;
+        all.push_back({"a letter typed", shortLines(40), [at](ViewInWindow &shown) {
+                           shown.view->setCursorPosition(at(*shown.view, "3 of"));
+                           shown.settle();
+                           shown.type(QStringLiteral("x"));
+                       }});
+        all.push_back({"a paragraph split", shortLines(40), [at](ViewInWindow &shown) {
+                           shown.view->setCursorPosition(at(*shown.view, "of the text") + 3);
+                           shown.settle();
+                           shown.key(Qt::Key_Return);
+                       }});
+        all.push_back({"two paragraphs joined", shortLines(40), [at](ViewInWindow &shown) {
+                           shown.view->setCursorPosition(at(*shown.view, "line 4"));
+                           shown.settle();
+                           shown.key(Qt::Key_Backspace);
+                       }});
+        all.push_back({"a selection over three paragraphs", shortLines(40),
+            [at](ViewInWindow &shown) {
+                shown.view->setCursorPosition(at(*shown.view, "1 of") + 1);
+                shown.settle();
+                shown.key(Qt::Key_Down, Qt::ShiftModifier);
+                shown.settle();
+                shown.key(Qt::Key_Down, Qt::ShiftModifier);
+            }});
+        all.push_back({"a selection shrunk back into one paragraph", shortLines(40),
+            [at](ViewInWindow &shown) {
+                shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "line 5"));
+                shown.settle();
+                shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "2 of") + 4);
+            }});
+        all.push_back({"the selection gone", shortLines(40), [at](ViewInWindow &shown) {
+                           shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 6"));
+                           shown.settle();
+                           shown.view->deselect();
+                       }});
+        all.push_back({"scrolled by a line and a half", shortLines(40), [](ViewInWindow &shown) {
+                           shown.view->setContentY(1.5 * shown.view->cursorRectangle().height());
+                       }});
+        all.push_back({"scrolled far and most of the way back", shortLines(200),
+            [](ViewInWindow &shown) {
+                shown.view->setContentY(3000);
+                shown.settle();
+                shown.view->setContentY(37);
+            }});
+        all.push_back({"the colours changed", shortLines(40), [at](ViewInWindow &shown) {
+                           shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 3"));
+                           shown.settle();
+                           shown.view->setColor(Qt::yellow);
+                           shown.view->setSelectionColor(Qt::darkRed);
+                           shown.view->setSelectedTextColor(Qt::cyan);
+                       }});
+        all.push_back({"the text replaced through its model", shortLines(40),
+            [](ViewInWindow &shown) { shown.model.setText(shortLines(7).toUpper()); }});
+        all.push_back({"far into a long paragraph", longParagraph(), [](ViewInWindow &shown) {
+                           shown.view->setContentY(shown.view->contentHeight() / 2);
+                       }});
+        all.push_back({"a little further within a long paragraph", longParagraph(),
+            [](ViewInWindow &shown) {
+                shown.view->setContentY(shown.view->contentHeight() / 2);
+                shown.settle();
+                shown.view->setContentY(shown.view->contentHeight() / 2 + 90);
+            }});
+        all.push_back({"a selection far into a long paragraph", longParagraph(),
+            [at](ViewInWindow &shown) {
+                shown.view->setContentY(shown.view->contentHeight() / 2);
+                shown.settle();
+                const int middle = shown.view->positionAt(100, 100);
+                shown.view->select(middle, middle + 300);
+                shown.view->setContentY(shown.view->contentHeight() / 2);
+                Q_UNUSED(at);
+            }});
+        all.push_back({"right to left, selected", QStringLiteral("שלום עולם\nمرحبا بالعالم\nend"),
+            [](ViewInWindow &shown) {
+                shown.view->select(3, 12);
+                shown.settle();
+                shown.view->select(2, 14);
+            }});
+        return all;
+    }();
+    return changes;
 }
 
 } // namespace
@@ -528,7 +675,202 @@ private slots:
     }
 };
 
+// What the view draws: its glyph nodes, kept from frame to frame and made anew only for what
+// changed, against a view that draws the same state at once; the selection and the preedit
+// where they belong.
+class TextViewDrawingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void drawsWhatAFreshViewDraws_data()
+    {
+        QTest::addColumn<int>("change");
+        for (std::size_t i = 0; i < drawingChanges().size(); ++i)
+            QTest::newRow(drawingChanges()[i].name) << int(i);
+    }
+    void drawsWhatAFreshViewDraws()
+    {
+        QFETCH(int, change);
+        const DrawingChange &what = drawingChanges()[std::size_t(change)];
+        ViewInWindow changed(what.text);
+        changed.window.setColor(Qt::black);
+        changed.settle();
+        what.apply(changed);
+        changed.settle();
+        TextView &view = *changed.view;
+
+        // The same state before the fresh view's first frame, so that it draws it at once.
+        ViewInWindow fresh(view.text(), QSize(400, 300), [&view](TextView &same) {
+            same.window()->setColor(Qt::black);
+            same.setColor(view.color());
+            same.setSelectionColor(view.selectionColor());
+            same.setSelectedTextColor(view.selectedTextColor());
+            const int anchor = view.cursorPosition() == view.selectionEnd() ? view.selectionStart()
+                                                                            : view.selectionEnd();
+            same.select(anchor, view.cursorPosition());
+        });
+        QCOMPARE(fresh.view->selectedText(), view.selectedText());
+
+        const qreal contentY = view.contentY();
+        const QImage expected = drawnWithoutCaret(fresh, contentY);
+        const QImage actual = drawnWithoutCaret(changed, contentY);
+        QCOMPARE(fresh.view->contentY(), view.contentY());
+        if (actual != expected) {
+            const QString stem = QDir::temp().filePath(
+                QStringLiteral("textview-drawn-%1").arg(change));
+            actual.save(stem + QStringLiteral("-changed.png"));
+            expected.save(stem + QStringLiteral("-fresh.png"));
+            QFAIL(qPrintable(QStringLiteral("drawn otherwise: see %1-*.png").arg(stem)));
+        }
+    }
+
+    // The selection's background covers its characters and no others; a selected newline
+    // shows as a selected space after its line's last character.
+    void theSelectionCoversWhatIsSelected_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("within a line") << QStringLiteral("aaaa bbbb cccc") << 5 << 9;
+        QTest::newRow("one character") << QStringLiteral("aaaa bbbb cccc") << 6 << 7;
+        QTest::newRow("from the start") << QStringLiteral("aaaa bbbb cccc") << 0 << 4;
+        QTest::newRow("over a newline") << QStringLiteral("aaaa bbbb\ncccc") << 5 << 12;
+    }
+    void theSelectionCoversWhatIsSelected()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        ViewInWindow shown(text);
+        shown.window.setColor(Qt::black);
+        TextView &view = *shown.view;
+        view.setSelectionColor(Qt::red);
+        view.select(start, end);
+        const QImage image = drawnWithoutCaret(shown, 0);
+
+        const auto [lineStart, lineEnd] = view.paragraphBounds(start);
+        const int selectedEnd = std::min(end, lineEnd);
+        const QRectF first = view.positionToRectangle(start);
+        const qreal from = first.x();
+        const qreal to = view.positionToRectangle(selectedEnd).x();
+        // Above the glyphs, within the line's box.
+        const qreal y = first.top() + 1.5;
+        QVERIFY(coloured(image, QPointF(from + 1.5, y), Qt::red));
+        QVERIFY(coloured(image, QPointF(to - 1.5, y), Qt::red));
+        if (start > lineStart)
+            QVERIFY(coloured(image, QPointF(from - 2.5, y), Qt::black));
+        const QFontMetricsF metrics(view.font());
+        if (end > lineEnd) {
+            QVERIFY(coloured(image, QPointF(to + metrics.horizontalAdvance(u' ') - 1.5, y), Qt::red));
+            QVERIFY(coloured(image, QPointF(to + metrics.horizontalAdvance(u' ') + 2.5, y), Qt::black));
+        } else {
+            QVERIFY(coloured(image, QPointF(to + 2.5, y), Qt::black));
+        }
+    }
+
+    // The preedit shows in the line, underlined, the text after it moved along; committed,
+    // its text shows without the underline.
+    void thePreeditIsDrawnUnderlined()
+    {
+        ViewInWindow shown(QStringLiteral("ab"));
+        shown.window.setColor(Qt::black);
+        TextView &view = *shown.view;
+        view.setCursorPosition(1);
+        const QRectF caret = view.positionToRectangle(1);
+        const auto inkUnder = [&](const QImage &image, qreal from, qreal to) {
+            // Between the baseline and the line's bottom, where "no" has no ink of its own.
+            const qreal baseline = caret.top() + QFontMetricsF(view.font()).ascent();
+            int inked = 0;
+            for (qreal x = from + 1; x < to - 1; x += 1)
+                for (qreal y = baseline + 1; y < caret.bottom(); y += 1)
+                    inked += coloured(image, QPointF(x, y), Qt::white) ? 1 : 0;
+            return inked;
+        };
+        QInputMethodEvent preedit(QStringLiteral("no"), {});
+        QCoreApplication::sendEvent(&view, &preedit);
+        shown.settle();
+        const qreal preeditEnd = view.positionToRectangle(1).x()
+            + QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("no"));
+        const QImage composing = shown.window.grabWindow();
+        QVERIFY(inkUnder(composing, caret.x(), preeditEnd) > 0);
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("no"));
+        QCoreApplication::sendEvent(&view, &commit);
+        QCOMPARE(view.text(), QStringLiteral("anob"));
+        const QImage committed = drawnWithoutCaret(shown, 0);
+        QCOMPARE(inkUnder(committed, caret.x(), preeditEnd), 0);
+    }
+
+    // A change makes new nodes only for the paragraphs it changed or brought into view; a
+    // blink or a move of the caret makes none.
+    void aChangeMakesOnlyTheNodesOfWhatChanged_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::newRow("the caret blinking") << 0 << 0 << 0;
+        QTest::newRow("the caret moved along its line") << 1 << 0 << 0;
+        QTest::newRow("a letter typed") << 2 << 1 << 1;
+        QTest::newRow("a selection within a paragraph") << 3 << 1 << 1;
+        QTest::newRow("the selection grown into the next paragraph") << 4 << 2 << 2;
+        QTest::newRow("scrolled by a line") << 5 << 1 << 1;
+        QTest::newRow("scrolled by a pixel") << 6 << 0 << 0;
+    }
+    void aChangeMakesOnlyTheNodesOfWhatChanged()
+    {
+        QFETCH(int, change);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        TextView::setBlinkIntervalForTests(50);
+        ViewInWindow shown(shortLines(60));
+        TextView::setBlinkIntervalForTests(0);
+        TextView &view = *shown.view;
+        view.setCursorPosition(int(view.text().indexOf(QStringLiteral("line 3 "))));
+        view.setContentY(0.5);
+        shown.settle();
+        view.setContentY(0);
+        shown.settle();
+        if (change == 4) {
+            shown.key(Qt::Key_Right, Qt::ShiftModifier);
+            shown.settle();
+        }
+        const quint64 before = TextView::paragraphNodesMade();
+        const qreal lineHeight = view.cursorRectangle().height();
+        switch (change) {
+        case 0:
+            QTest::qWait(300);
+            break;
+        case 1:
+            shown.key(Qt::Key_Right);
+            break;
+        case 2:
+            shown.type(QStringLiteral("x"));
+            break;
+        case 3:
+            shown.key(Qt::Key_Right, Qt::ShiftModifier);
+            break;
+        case 4:
+            shown.key(Qt::Key_Down, Qt::ShiftModifier);
+            break;
+        case 5:
+            view.setContentY(lineHeight);
+            break;
+        case 6:
+            view.setContentY(1);
+            break;
+        }
+        shown.settle();
+        const quint64 made = TextView::paragraphNodesMade() - before;
+        QVERIFY2(made >= quint64(fewest) && made <= quint64(most),
+            qPrintable(QStringLiteral("%1 nodes made").arg(made)));
+    }
+};
+
 ZORVALA_TEST(TextLayersTest);
 ZORVALA_TEST(TextViewTest);
+ZORVALA_TEST(TextViewDrawingTest);
 
 #include "textview_test.moc"
