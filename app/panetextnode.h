@@ -35,8 +35,8 @@ public:
     // Adds the lines [firstLine, firstLine + lineCount) of `layout` at `position` of the
     // node, the units [selectionStart, selectionEnd) of the layout selected (none when they
     // are equal).
-    static void addLines(QSGNode *node, const Colors &colors, QPointF position,
-        QTextLayout *layout, int firstLine, int lineCount, int selectionStart, int selectionEnd);
+    static void addLines(QSGNode *node, const Colors &colors, QPointF position, QTextLayout *layout,
+        int firstLine, int lineCount, int selectionStart, int selectionEnd);
 };
 
 } // namespace zorvala

@@ -12,9 +12,9 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMatrix4x4>
 #include <QMimeData>
 #include <QQuickWindow>
-#include <QMatrix4x4>
 #include <QSGClipNode>
 #include <QSGGeometry>
 #include <QSGRectangleNode>
@@ -810,8 +810,8 @@ struct TextView::Private {
     // The lines of a laid-out paragraph that a node draws: all of them, or for a paragraph
     // taller than a few screens those within a screen of what shows (`from` and `to` in the
     // paragraph's own coordinates).
-    static std::pair<int, int> linesToDraw(const QTextLayout &layout, qreal from, qreal to,
-        qreal screen, std::pair<int, int> drawn)
+    static std::pair<int, int> linesToDraw(
+        const QTextLayout &layout, qreal from, qreal to, qreal screen, std::pair<int, int> drawn)
     {
         const int count = layout.lineCount();
         if (count == 0 || layout.lineAt(count - 1).y() < 4 * screen)
@@ -844,8 +844,7 @@ struct TextView::Private {
         if (!root)
             root = new PaneNode;
         root->setRect(QRectF(0, 0, q->width(), q->height()));
-        const PaneTextNode::Colors colors{
-            q->m_color, q->m_selectionColor, q->m_selectedTextColor};
+        const PaneTextNode::Colors colors{q->m_color, q->m_selectionColor, q->m_selectedTextColor};
         if (colors.text != root->colors.text || colors.selection != root->colors.selection
             || colors.selectedText != root->colors.selectedText) {
             root->colors = colors;
@@ -878,7 +877,8 @@ struct TextView::Private {
                     root->paragraphs->appendChildNode(node);
                 }
                 // On whole device pixels, so that the glyphs stay sharp at every scroll.
-                const QPointF at(q->m_leftPadding, std::round((q->m_topPadding + top - q->m_contentY) * ratio) / ratio);
+                const QPointF at(q->m_leftPadding,
+                    std::round((q->m_topPadding + top - q->m_contentY) * ratio) / ratio);
                 if (at != node->at) {
                     node->at = at;
                     QMatrix4x4 matrix;

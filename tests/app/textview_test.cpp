@@ -190,98 +190,123 @@ bool coloured(const QImage &image, QPointF point, QColor colour)
         && std::abs(actual.blue() - colour.blue()) < 24;
 }
 
-// A change to a view that has drawn its text, step by step, each step drawn.
+// Where a marker first stands in the view's text.
+int at(const TextView &view, const char *marker)
+{
+    return int(view.text().indexOf(QLatin1String(marker)));
+}
+
+// Changes to a view that has drawn its text, step by step, each step drawn.
+void typeALetter(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "3 of"));
+    shown.settle();
+    shown.type(QStringLiteral("x"));
+}
+void splitAParagraph(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "of the text") + 3);
+    shown.settle();
+    shown.key(Qt::Key_Return);
+}
+void joinTwoParagraphs(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "line 4"));
+    shown.settle();
+    shown.key(Qt::Key_Backspace);
+}
+void selectOverThreeParagraphs(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "1 of") + 1);
+    shown.settle();
+    shown.key(Qt::Key_Down, Qt::ShiftModifier);
+    shown.settle();
+    shown.key(Qt::Key_Down, Qt::ShiftModifier);
+}
+void shrinkTheSelection(ViewInWindow &shown)
+{
+    shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "line 5"));
+    shown.settle();
+    shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "2 of") + 4);
+}
+void dropTheSelection(ViewInWindow &shown)
+{
+    shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 6"));
+    shown.settle();
+    shown.view->deselect();
+}
+void scrollALineAndAHalf(ViewInWindow &shown)
+{
+    shown.view->setContentY(1.5 * shown.view->cursorRectangle().height());
+}
+void scrollFarAndBack(ViewInWindow &shown)
+{
+    shown.view->setContentY(3000);
+    shown.settle();
+    shown.view->setContentY(37);
+}
+void changeTheColours(ViewInWindow &shown)
+{
+    shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 3"));
+    shown.settle();
+    shown.view->setColor(Qt::yellow);
+    shown.view->setSelectionColor(Qt::darkRed);
+    shown.view->setSelectedTextColor(Qt::cyan);
+}
+void replaceTheText(ViewInWindow &shown)
+{
+    shown.model.setText(shortLines(7).toUpper());
+}
+void scrollHalfway(ViewInWindow &shown)
+{
+    shown.view->setContentY(shown.view->contentHeight() / 2);
+}
+void scrollHalfwayAndALittle(ViewInWindow &shown)
+{
+    scrollHalfway(shown);
+    shown.settle();
+    shown.view->setContentY(shown.view->contentHeight() / 2 + 90);
+}
+void selectHalfway(ViewInWindow &shown)
+{
+    scrollHalfway(shown);
+    shown.settle();
+    const int middle = shown.view->positionAt(100, 100);
+    shown.view->select(middle, middle + 300);
+    scrollHalfway(shown);
+}
+void selectRightToLeft(ViewInWindow &shown)
+{
+    shown.view->select(3, 12);
+    shown.settle();
+    shown.view->select(2, 14);
+}
+
 struct DrawingChange {
     const char *name;
     QString text;
-    std::function<void(ViewInWindow &)> apply;
+    void (*apply)(ViewInWindow &);
 };
 
 const std::vector<DrawingChange> &drawingChanges()
 {
-    static const std::vector<DrawingChange> changes = [] {
-        const auto at = [](TextView &view, const char *marker) {
-            return int(view.text().indexOf(QLatin1String(marker)));
-        };
-        std::vector<DrawingChange> all;
-        all.push_back({"a letter typed", shortLines(40), [at](ViewInWindow &shown) {
-                           shown.view->setCursorPosition(at(*shown.view, "3 of"));
-                           shown.settle();
-                           shown.type(QStringLiteral("x"));
-                       }});
-        all.push_back({"a paragraph split", shortLines(40), [at](ViewInWindow &shown) {
-                           shown.view->setCursorPosition(at(*shown.view, "of the text") + 3);
-                           shown.settle();
-                           shown.key(Qt::Key_Return);
-                       }});
-        all.push_back({"two paragraphs joined", shortLines(40), [at](ViewInWindow &shown) {
-                           shown.view->setCursorPosition(at(*shown.view, "line 4"));
-                           shown.settle();
-                           shown.key(Qt::Key_Backspace);
-                       }});
-        all.push_back({"a selection over three paragraphs", shortLines(40),
-            [at](ViewInWindow &shown) {
-                shown.view->setCursorPosition(at(*shown.view, "1 of") + 1);
-                shown.settle();
-                shown.key(Qt::Key_Down, Qt::ShiftModifier);
-                shown.settle();
-                shown.key(Qt::Key_Down, Qt::ShiftModifier);
-            }});
-        all.push_back({"a selection shrunk back into one paragraph", shortLines(40),
-            [at](ViewInWindow &shown) {
-                shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "line 5"));
-                shown.settle();
-                shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "2 of") + 4);
-            }});
-        all.push_back({"the selection gone", shortLines(40), [at](ViewInWindow &shown) {
-                           shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 6"));
-                           shown.settle();
-                           shown.view->deselect();
-                       }});
-        all.push_back({"scrolled by a line and a half", shortLines(40), [](ViewInWindow &shown) {
-                           shown.view->setContentY(1.5 * shown.view->cursorRectangle().height());
-                       }});
-        all.push_back({"scrolled far and most of the way back", shortLines(200),
-            [](ViewInWindow &shown) {
-                shown.view->setContentY(3000);
-                shown.settle();
-                shown.view->setContentY(37);
-            }});
-        all.push_back({"the colours changed", shortLines(40), [at](ViewInWindow &shown) {
-                           shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 3"));
-                           shown.settle();
-                           shown.view->setColor(Qt::yellow);
-                           shown.view->setSelectionColor(Qt::darkRed);
-                           shown.view->setSelectedTextColor(Qt::cyan);
-                       }});
-        all.push_back({"the text replaced through its model", shortLines(40),
-            [](ViewInWindow &shown) { shown.model.setText(shortLines(7).toUpper()); }});
-        all.push_back({"far into a long paragraph", longParagraph(), [](ViewInWindow &shown) {
-                           shown.view->setContentY(shown.view->contentHeight() / 2);
-                       }});
-        all.push_back({"a little further within a long paragraph", longParagraph(),
-            [](ViewInWindow &shown) {
-                shown.view->setContentY(shown.view->contentHeight() / 2);
-                shown.settle();
-                shown.view->setContentY(shown.view->contentHeight() / 2 + 90);
-            }});
-        all.push_back({"a selection far into a long paragraph", longParagraph(),
-            [at](ViewInWindow &shown) {
-                shown.view->setContentY(shown.view->contentHeight() / 2);
-                shown.settle();
-                const int middle = shown.view->positionAt(100, 100);
-                shown.view->select(middle, middle + 300);
-                shown.view->setContentY(shown.view->contentHeight() / 2);
-                Q_UNUSED(at);
-            }});
-        all.push_back({"right to left, selected", QStringLiteral("שלום עולם\nمرحبا بالعالم\nend"),
-            [](ViewInWindow &shown) {
-                shown.view->select(3, 12);
-                shown.settle();
-                shown.view->select(2, 14);
-            }});
-        return all;
-    }();
+    static const std::vector<DrawingChange> changes{
+        {"a letter typed", shortLines(40), &typeALetter},
+        {"a paragraph split", shortLines(40), &splitAParagraph},
+        {"two paragraphs joined", shortLines(40), &joinTwoParagraphs},
+        {"a selection over three paragraphs", shortLines(40), &selectOverThreeParagraphs},
+        {"a selection shrunk back into one paragraph", shortLines(40), &shrinkTheSelection},
+        {"the selection gone", shortLines(40), &dropTheSelection},
+        {"scrolled by a line and a half", shortLines(40), &scrollALineAndAHalf},
+        {"scrolled far and most of the way back", shortLines(200), &scrollFarAndBack},
+        {"the colours changed", shortLines(40), &changeTheColours},
+        {"the text replaced through its model", shortLines(40), &replaceTheText},
+        {"far into a long paragraph", longParagraph(), &scrollHalfway},
+        {"a little further within a long paragraph", longParagraph(), &scrollHalfwayAndALittle},
+        {"a selection far into a long paragraph", longParagraph(), &selectHalfway},
+        {"right to left, selected", QStringLiteral("שלום עולם\nمرحبا بالعالم\nend"),
+            &selectRightToLeft},
+    };
     return changes;
 }
 
@@ -718,8 +743,8 @@ private slots:
         const QImage actual = drawnWithoutCaret(changed, contentY);
         QCOMPARE(fresh.view->contentY(), view.contentY());
         if (actual != expected) {
-            const QString stem = QDir::temp().filePath(
-                QStringLiteral("textview-drawn-%1").arg(change));
+            const QString stem
+                = QDir::temp().filePath(QStringLiteral("textview-drawn-%1").arg(change));
             actual.save(stem + QStringLiteral("-changed.png"));
             expected.save(stem + QStringLiteral("-fresh.png"));
             QFAIL(qPrintable(QStringLiteral("drawn otherwise: see %1-*.png").arg(stem)));
@@ -761,10 +786,10 @@ private slots:
         QVERIFY(coloured(image, QPointF(to - 1.5, y), Qt::red));
         if (start > lineStart)
             QVERIFY(coloured(image, QPointF(from - 2.5, y), Qt::black));
-        const QFontMetricsF metrics(view.font());
+        const qreal space = QFontMetricsF(view.font()).horizontalAdvance(u' ');
         if (end > lineEnd) {
-            QVERIFY(coloured(image, QPointF(to + metrics.horizontalAdvance(u' ') - 1.5, y), Qt::red));
-            QVERIFY(coloured(image, QPointF(to + metrics.horizontalAdvance(u' ') + 2.5, y), Qt::black));
+            QVERIFY(coloured(image, QPointF(to + space - 1.5, y), Qt::red));
+            QVERIFY(coloured(image, QPointF(to + space + 2.5, y), Qt::black));
         } else {
             QVERIFY(coloured(image, QPointF(to + 2.5, y), Qt::black));
         }
