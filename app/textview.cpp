@@ -63,7 +63,7 @@ QString plainInsert(QString text)
 } // namespace
 
 // The caret: a bar in the caret colour inside an item that clips it. It blinks by moving out
-// of its clip and back, which leaves the text's picture as it is and has the window draw only
+// of its clip and back, which leaves the text's nodes as they are and has the window draw only
 // the move.
 class TextCaretItem : public QQuickItem {
 public:
@@ -257,7 +257,7 @@ struct TextView::Private {
     QTimer pressAndHold;
     bool heldForMenu = false;
     int dropPosition = -1;
-    // Where a drop would go, found as the drag moves: the picture may be drawn on another
+    // Where a drop would go, found as the drag moves: the nodes may be made on another
     // thread, which lays out nothing.
     QRectF dropRect;
 
@@ -740,7 +740,7 @@ struct TextView::Private {
             estimateAll();
         const int paragraph = paragraphs.paragraphAt(q->m_cursor);
         // The lines a screen above and below the caret get their real heights first, so that
-        // the caret lands where the picture then draws it.
+        // the caret lands where the text is then drawn.
         qreal covered = 0;
         for (int p = paragraph; p >= 0 && covered < q->height(); --p) {
             layoutOf(p);
