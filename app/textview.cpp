@@ -855,8 +855,8 @@ struct TextView::Private {
             const qreal ratio = q->window() ? q->window()->effectiveDevicePixelRatio() : 1;
             const qreal from = q->m_contentY - q->m_topPadding;
             const qreal to = from + q->height();
-            for (int paragraph = heights.paragraphAt(from);
-                 paragraph < paragraphs.count() && heights.top(paragraph) < to; ++paragraph) {
+            int paragraph = heights.paragraphAt(from);
+            for (; paragraph < paragraphs.count() && heights.top(paragraph) < to; ++paragraph) {
                 const QTextLayout *layout = std::as_const(layouts).find(paragraph);
                 if (!layout)
                     continue;
