@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -793,6 +794,36 @@ private slots:
         } else {
             QVERIFY(coloured(image, QPointF(to + 2.5, y), Qt::black));
         }
+    }
+
+    // A grab of the view alone (grabToImage) holds what the window draws of it.
+    void aGrabOfTheViewHoldsItsText()
+    {
+        ViewInWindow shown(QStringLiteral("grab me\nand me"));
+        shown.window.setColor(Qt::black);
+        TextView &view = *shown.view;
+        view.setSelectionColor(Qt::red);
+        view.select(0, 4);
+        const QImage window = drawnWithoutCaret(shown, 0);
+        const QSharedPointer<QQuickItemGrabResult> grab = view.grabToImage();
+        QVERIFY(grab);
+        QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+        QVERIFY(ready.wait(2000));
+        const QImage alone = grab->image().convertToFormat(window.format());
+        const QRect box = view.mapRectToScene(view.boundingRect()).toRect();
+        QCOMPARE(alone.size(), box.size());
+        int differing = 0;
+        int inked = 0;
+        for (int y = 0; y < alone.height(); ++y) {
+            for (int x = 0; x < alone.width(); ++x) {
+                const QColor own = alone.pixelColor(x, y);
+                const QColor drawn = window.pixelColor(box.topLeft() + QPoint(x, y));
+                inked += own.lightness() > 128 ? 1 : 0;
+                differing += std::abs(own.lightness() - drawn.lightness()) > 64 ? 1 : 0;
+            }
+        }
+        QVERIFY(inked > 50);
+        QVERIFY2(differing < inked / 20, qPrintable(QString::number(differing)));
     }
 
     // The preedit shows in the line, underlined, the text after it moved along; committed,
