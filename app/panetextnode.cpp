@@ -17,6 +17,10 @@
 
 namespace zorvala {
 
+// Both draw the glyphs as the platform rasterises them (hinted, at the screen's pixel ratio:
+// sharp at every scale factor, and as the panes' text looked when it was painted), not as
+// distance fields: on a software renderer each frame of those costs a good deal more.
+
 namespace {
 
 // The selection as both nodes take it: its first unit and its last (not the one after it).
@@ -32,8 +36,7 @@ int lastSelected(int selectionStart, int selectionEnd)
 QSGNode *PaneTextNode::create(QQuickItem *owner)
 {
     QSGTextNode *node = owner->window()->createTextNode();
-    if (QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering)
-        node->setRenderType(QSGTextNode::NativeRendering);
+    node->setRenderType(QSGTextNode::NativeRendering);
     return node;
 }
 
@@ -56,7 +59,7 @@ void PaneTextNode::addLines(QSGNode *node, const Colors &colors, QPointF positio
 QSGNode *PaneTextNode::create(QQuickItem *owner)
 {
     auto *node = new QQuickTextNode(owner);
-    node->setUseNativeRenderer(QQuickWindow::textRenderType() == QQuickWindow::NativeTextRendering);
+    node->setUseNativeRenderer(true);
     return node;
 }
 

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The scene-graph node that draws laid-out lines of a pane as the toolkit's own text items
-// draw theirs: glyph nodes in the window's text rendering, the selection's background behind
+// draw theirs: glyph nodes of the platform's rasterised glyphs, the selection's background behind
 // the selected glyphs and those in the selected text's colour, a preedit's underline.
 //
 // The toolkit offers such a node publicly from Qt 6.7 on (QSGTextNode, made by the window);
