@@ -117,9 +117,9 @@ Item {
         Rectangle {
             x: outline.gapStart
             width: outline.gapWidth
-            height: outline.lineWidth
+            // Within the box, however short it is.
+            height: Math.min(outline.lineWidth, outline.height)
             color: MyApp.screenBackground
-            visible: width > 0
         }
 
         Behavior on gapWidth {
