@@ -124,7 +124,7 @@ private:
 
 namespace {
 
-// The part of the selection in a paragraph, in units of its layout: [start, end), and
+// What of the selection falls in a paragraph, in units of its layout: [start, end), and
 // whether the newline after it is selected too.
 struct ParagraphSelection {
     int start = 0;
