@@ -58,8 +58,6 @@ Item {
         anchors.fill: parent
         // The text and the caret stay inside the box, however short it is.
         clip: true
-        // The screen's own colour behind the pane: the picture is opaque.
-        fillColor: MyApp.screenBackground
         leftPadding: field.horizontalPadding
         rightPadding: field.horizontalPadding
         topPadding: field.verticalPadding
@@ -97,7 +95,10 @@ Item {
         onPositionChanged: if (pressed) area.contentY = position * area.contentHeight
     }
 
-    Canvas {
+    // The outline: a border drawn by the scene graph (no picture of the field's size to
+    // blend in every frame), with a gap in its top edge behind the floating label, cut by a
+    // strip of the screen's colour.
+    Rectangle {
         id: outline
 
         readonly property real lineWidth: field.focused ? 2 : 1
@@ -108,28 +109,17 @@ Item {
                                 ? label.implicitWidth * field.floatingScale + 2 * field.labelGap : 0
 
         anchors.fill: parent
-        onLineWidthChanged: requestPaint()
-        onLineColorChanged: requestPaint()
-        onGapWidthChanged: requestPaint()
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            const inset = lineWidth / 2
-            const left = inset, top = inset
-            const right = width - inset, bottom = height - inset
-            const radius = 5
-            ctx.lineWidth = lineWidth
-            ctx.strokeStyle = lineColor
-            ctx.beginPath()
-            ctx.moveTo(gapStart + gapWidth, top)
-            ctx.arcTo(right, top, right, bottom, radius)
-            ctx.arcTo(right, bottom, left, bottom, radius)
-            ctx.arcTo(left, bottom, left, top, radius)
-            ctx.arcTo(left, top, right, top, radius)
-            ctx.lineTo(gapStart, top)
-            ctx.stroke()
+        color: "transparent"
+        radius: 5
+        border.width: lineWidth
+        border.color: lineColor
+
+        Rectangle {
+            x: outline.gapStart
+            width: outline.gapWidth
+            // Within the box, however short it is.
+            height: Math.min(outline.lineWidth, outline.height)
+            color: MyApp.screenBackground
         }
 
         Behavior on gapWidth {

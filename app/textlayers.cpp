@@ -692,6 +692,12 @@ const ParagraphLayout *LayoutCache::find(int paragraph) const
     return found == m_entries.end() ? nullptr : found->second.layout.get();
 }
 
+std::uint64_t LayoutCache::serial(int paragraph) const
+{
+    const auto found = m_entries.find(paragraph);
+    return found == m_entries.end() ? 0 : found->second.serial;
+}
+
 ParagraphLayout *LayoutCache::insert(int paragraph, std::unique_ptr<ParagraphLayout> layout)
 {
     remove(paragraph);
@@ -699,6 +705,7 @@ ParagraphLayout *LayoutCache::insert(int paragraph, std::unique_ptr<ParagraphLay
     Entry &entry = m_entries[paragraph];
     entry.layout = std::move(layout);
     entry.used = ++m_clock;
+    entry.serial = ++m_serials;
     return entry.layout.get();
 }
 

@@ -282,6 +282,10 @@ public:
 
     ParagraphLayout *find(int paragraph);
     const ParagraphLayout *find(int paragraph) const;
+    // A number of the paragraph's layout that no other layout of this cache ever had (0 for
+    // none): what was drawn from it may be kept while it stays the same. A layout changed
+    // goes out with take() and back with insert(), and gets a new one.
+    std::uint64_t serial(int paragraph) const;
     ParagraphLayout *insert(int paragraph, std::unique_ptr<ParagraphLayout> layout);
     void remove(int paragraph);
     // Takes a layout out of the cache, to be put back (changed) with insert().
@@ -300,11 +304,13 @@ private:
     struct Entry {
         std::unique_ptr<ParagraphLayout> layout;
         std::uint64_t used = 0;
+        std::uint64_t serial = 0;
     };
     std::map<int, Entry> m_entries;
     qsizetype m_units = 0;
     std::uint64_t m_clock = 0;
     std::uint64_t m_frameStart = 0;
+    std::uint64_t m_serials = 0;
 };
 
 } // namespace zorvala

@@ -12,11 +12,14 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMatrix4x4>
 #include <QMimeData>
-#include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSGClipNode>
+#include <QSGGeometry>
 #include <QSGRectangleNode>
+#include <QSGTransformNode>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -24,11 +27,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 #include "clipboard.h"
 #include "edithistory.h"
+#include "panetextnode.h"
 #include "storedtext.h"
 #include "textlayers.h"
 #include "textviewaccessible.h"
@@ -38,6 +45,7 @@ namespace zorvala {
 namespace {
 
 int testBlinkInterval = 0;
+std::atomic<quint64> paragraphNodeCount = 0;
 qsizetype testPasteLimit = 0;
 
 // Plain text as the view inserts it: every kind of line end is a newline.
@@ -57,7 +65,7 @@ QString plainInsert(QString text)
 } // namespace
 
 // The caret: a bar in the caret colour inside an item that clips it. It blinks by moving out
-// of its clip and back, which leaves the text's picture as it is and has the window draw only
+// of its clip and back, which leaves the text's nodes as they are and has the window draw only
 // the move.
 class TextCaretItem : public QQuickItem {
 public:
@@ -116,6 +124,89 @@ private:
     Bar *m_bar;
 };
 
+namespace {
+
+// What of the selection falls in a paragraph, in units of its layout: [start, end), and
+// whether the newline after it is selected too.
+struct ParagraphSelection {
+    int start = 0;
+    int end = 0;
+    bool newline = false;
+    bool operator==(const ParagraphSelection &) const = default;
+};
+
+// A visible paragraph's node: its glyphs and selection, placed by its transform.
+class ParagraphNode : public QSGTransformNode {
+public:
+    // Of the layout drawn (LayoutCache::serial), with what was drawn of it.
+    std::uint64_t serial = 0;
+    ParagraphSelection selection;
+    std::pair<int, int> lines;
+    QPointF at = {-1e9, -1e9};
+};
+
+// The view's node: clips to the view and holds the visible paragraphs' nodes, then the mark
+// of where a drop would go.
+class PaneNode : public QSGClipNode {
+public:
+    PaneNode()
+        : m_geometry(QSGGeometry::defaultAttributes_Point2D(), 4)
+    {
+        setGeometry(&m_geometry);
+        setIsRectangular(true);
+        appendChildNode(paragraphs);
+    }
+    ~PaneNode() override { nodes.clear(); }
+
+    void setRect(const QRectF &rect)
+    {
+        if (rect == clipRect())
+            return;
+        QSGGeometry::updateRectGeometry(&m_geometry, rect);
+        setClipRect(rect);
+        markDirty(DirtyGeometry);
+    }
+    ParagraphNode *take(std::uint64_t serial)
+    {
+        const auto found = nodes.find(serial);
+        if (found == nodes.end())
+            return nullptr;
+        ParagraphNode *node = found->second;
+        nodes.erase(found);
+        return node;
+    }
+    void clearParagraphs()
+    {
+        for (const auto &[serial, node] : nodes)
+            delete node;
+        nodes.clear();
+    }
+    void setDrop(const QRectF &rect, const QColor &color, QQuickWindow *window)
+    {
+        if (rect.isNull() || !window) {
+            delete m_drop;
+            m_drop = nullptr;
+            return;
+        }
+        if (!m_drop) {
+            m_drop = window->createRectangleNode();
+            appendChildNode(m_drop);
+        }
+        m_drop->setRect(rect);
+        m_drop->setColor(color);
+    }
+
+    QSGNode *paragraphs = new QSGNode;
+    std::unordered_map<std::uint64_t, ParagraphNode *> nodes;
+    PaneTextNode::Colors colors;
+
+private:
+    QSGGeometry m_geometry;
+    QSGRectangleNode *m_drop = nullptr;
+};
+
+} // namespace
+
 struct TextView::Private {
     explicit Private(TextView *view)
         : q(view)
@@ -173,7 +264,7 @@ struct TextView::Private {
     QTimer pressAndHold;
     bool heldForMenu = false;
     int dropPosition = -1;
-    // Where a drop would go, found as the drag moves: the picture may be drawn on another
+    // Where a drop would go, found as the drag moves: the nodes may be made on another
     // thread, which lays out nothing.
     QRectF dropRect;
 
@@ -690,7 +781,7 @@ struct TextView::Private {
             estimateAll();
         const int paragraph = paragraphs.paragraphAt(q->m_cursor);
         // The lines a screen above and below the caret get their real heights first, so that
-        // the caret lands where the picture then draws it.
+        // the caret lands where the text is then drawn.
         qreal covered = 0;
         for (int p = paragraph; p >= 0 && covered < q->height(); --p) {
             layoutOf(p);
@@ -740,53 +831,160 @@ struct TextView::Private {
             blink.start(blinkInterval());
     }
 
-    QList<QTextLayout::FormatRange> selectionFormats(int paragraph) const
+    ParagraphSelection selectionIn(int paragraph) const
     {
-        QList<QTextLayout::FormatRange> formats;
         const int start = q->selectionStart();
         const int end = q->selectionEnd();
         if (start == end)
-            return formats;
+            return {};
         const int from = int(paragraphs.start(paragraph));
         const int to = from + int(paragraphs.length(paragraph));
         if (end < from || start > to)
-            return formats;
-        QTextLayout::FormatRange range;
-        range.start = toLayout(paragraph, std::max(start, from) - from);
-        range.length = toLayout(paragraph, std::min(end, to) - from) - range.start;
-        // A selected newline shows as a selected space at the line's end.
-        if (end > to) {
-            range.length += 1;
+            return {};
+        ParagraphSelection selection;
+        selection.start = toLayout(paragraph, std::max(start, from) - from);
+        selection.end = toLayout(paragraph, std::min(end, to) - from);
+        selection.newline = end > to;
+        return selection;
+    }
+
+    // The lines of a laid-out paragraph that a node draws: all of them, or for a paragraph
+    // taller than a few screens those within a screen of what shows (`from` and `to` in the
+    // paragraph's own coordinates).
+    static std::pair<int, int> linesToDraw(const ParagraphLayout &layout, qreal from, qreal to,
+        qreal screen, std::pair<int, int> drawn)
+    {
+        const int count = layout.lineCount();
+        if (count == 0 || layout.lineAt(count - 1).y() < 4 * screen)
+            return {0, count};
+        const auto lineBelow = [&layout, count](qreal y) {
+            int low = 0;
+            int high = count;
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                const ParagraphLayout::Line line = layout.lineAt(middle);
+                if (line.y() + line.height() <= y)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            return low;
+        };
+        const int first = lineBelow(from);
+        const int last = std::min(lineBelow(to) + 1, count);
+        if (drawn.first <= first && last <= drawn.second)
+            return drawn;
+        return {lineBelow(from - screen), std::min(lineBelow(to + screen) + 1, count)};
+    }
+
+    // The scene graph's nodes of the visible paragraphs (on the render thread, the GUI
+    // thread waiting): a paragraph's node stays while its layout (the same one of the cache),
+    // its selection, its lines drawn and the colours stay, and only moves as the view scrolls.
+    PaneNode *updateNodes(PaneNode *root)
+    {
+        if (!root)
+            root = new PaneNode;
+        root->setRect(QRectF(0, 0, q->width(), q->height()));
+        const PaneTextNode::Colors colors{q->m_color, q->m_selectionColor, q->m_selectedTextColor};
+        if (colors.text != root->colors.text || colors.selection != root->colors.selection
+            || colors.selectedText != root->colors.selectedText) {
+            root->colors = colors;
+            root->clearParagraphs();
         }
-        range.format.setBackground(q->m_selectionColor);
-        range.format.setForeground(q->m_selectedTextColor);
-        formats << range;
-        return formats;
+        std::unordered_map<std::uint64_t, ParagraphNode *> kept;
+        if (q->m_model && !needsEstimates) {
+            const qreal ratio = q->window() ? q->window()->effectiveDevicePixelRatio() : 1;
+            const qreal from = q->m_contentY - q->m_topPadding;
+            const qreal to = from + q->height();
+            int paragraph = heights.paragraphAt(from);
+            for (; paragraph < paragraphs.count() && heights.top(paragraph) < to; ++paragraph) {
+                const ParagraphLayout *layout = std::as_const(layouts).find(paragraph);
+                if (!layout)
+                    continue;
+                const std::uint64_t serial = layouts.serial(paragraph);
+                const qreal top = heights.top(paragraph);
+                const ParagraphSelection selection = selectionIn(paragraph);
+                ParagraphNode *node = root->take(serial);
+                const std::pair<int, int> lines = linesToDraw(*layout, from - top, to - top,
+                    q->height(), node ? node->lines : std::pair<int, int>{});
+                if (node && (node->selection != selection || node->lines != lines)) {
+                    delete node;
+                    node = nullptr;
+                }
+                if (!node) {
+                    node = makeParagraphNode(*layout, colors, selection, lines);
+                    node->serial = serial;
+                    root->paragraphs->appendChildNode(node);
+                }
+                // On whole device pixels, so that the glyphs stay sharp at every scroll.
+                const QPointF at(q->m_leftPadding,
+                    std::round((q->m_topPadding + top - q->m_contentY) * ratio) / ratio);
+                if (at != node->at) {
+                    node->at = at;
+                    QMatrix4x4 matrix;
+                    matrix.translate(float(at.x()), float(at.y()));
+                    node->setMatrix(matrix);
+                }
+                kept.emplace(serial, node);
+            }
+        }
+        root->clearParagraphs();
+        root->nodes = std::move(kept);
+        root->setDrop(dropPosition >= 0 ? dropRect : QRectF(), q->m_caretColor, q->window());
+        return root;
+    }
+
+    ParagraphNode *makeParagraphNode(const ParagraphLayout &layout,
+        const PaneTextNode::Colors &colors, const ParagraphSelection &selection,
+        std::pair<int, int> lines)
+    {
+        auto *node = new ParagraphNode;
+        ++paragraphNodeCount;
+        node->selection = selection;
+        node->lines = lines;
+        const std::vector<ParagraphLayout::Piece> &pieces = layout.pieces();
+        if (layout.size() > 0) {
+            // One glyph node for the lines drawn, each piece's at its own top, with the
+            // selection in the piece's positions.
+            QSGNode *text = nullptr;
+            for (const ParagraphLayout::Piece &piece : pieces) {
+                const int first = std::max(lines.first, piece.firstLine);
+                const int pieceEnd = piece.firstLine + piece.layout->lineCount();
+                const int last = std::min(lines.second, pieceEnd);
+                if (first >= last)
+                    continue;
+                // A selection past the end (the newline) reaches the last piece only.
+                const int start = std::max(selection.start, piece.start);
+                const bool lastPiece = &piece == &pieces.back();
+                const int end = lastPiece ? selection.end : std::min(selection.end, piece.end);
+                const bool selected = start < end;
+                if (!text)
+                    text = PaneTextNode::create(q);
+                PaneTextNode::addLines(text, colors, QPointF(0, piece.top), piece.layout.get(),
+                    first - piece.firstLine, last - first, selected ? start - piece.start : 0,
+                    selected ? end - piece.start : 0);
+            }
+            if (text)
+                node->appendChildNode(text);
+        }
+        // A selected newline shows as a selected space at the end of the paragraph's last line.
+        if (selection.newline && lines.second == layout.lineCount() && lines.second > 0
+            && !pieces.empty()) {
+            const ParagraphLayout::Piece &piece = pieces.back();
+            const QTextLine last = piece.layout->lineAt(piece.layout->lineCount() - 1);
+            const qreal space = QFontMetricsF(q->m_font).horizontalAdvance(u' ');
+            const QRectF natural = last.naturalTextRect();
+            const bool rightToLeft = layout.textOption().textDirection() == Qt::RightToLeft;
+            const qreal x = rightToLeft ? natural.left() - space : natural.right();
+            QSGRectangleNode *rect = q->window()->createRectangleNode();
+            rect->setRect(QRectF(x, piece.top + last.y(), space, last.height()));
+            rect->setColor(colors.selection);
+            node->appendChildNode(rect);
+        }
+        return node;
     }
 
     bool canInsert() const { return q->m_model && !q->m_readOnly; }
-
-    // Draws the visible lines, the selection and the place a drop would go.
-    void paintText(QPainter *painter)
-    {
-        painter->setPen(q->m_color);
-        painter->setFont(q->m_font);
-        const QRectF view(0, 0, q->width(), q->height());
-        painter->setClipRect(view);
-        const qreal from = q->m_contentY - q->m_topPadding;
-        const qreal to = from + q->height();
-        int paragraph = heights.paragraphAt(from);
-        for (; paragraph < paragraphs.count() && heights.top(paragraph) < to; ++paragraph) {
-            const ParagraphLayout *layout = std::as_const(layouts).find(paragraph);
-            if (!layout)
-                continue;
-            const qreal top = q->m_topPadding + heights.top(paragraph) - q->m_contentY;
-            layout->draw(
-                painter, QPointF(q->m_leftPadding, top), selectionFormats(paragraph), view);
-        }
-        if (dropPosition >= 0)
-            painter->fillRect(dropRect, q->m_caretColor);
-    }
 
     // Whether the text may take `inserted` in place of the selection; if not, says so.
     bool admits(qsizetype inserted)
@@ -855,7 +1053,7 @@ struct TextView::Private {
 };
 
 TextView::TextView(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
     , d(std::make_unique<Private>(this))
 {
     setFlag(ItemAcceptsInputMethod);
@@ -864,11 +1062,7 @@ TextView::TextView(QQuickItem *parent)
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(true);
     setCursor(Qt::IBeamCursor);
-    setFillColor(Qt::transparent);
-    // On an opaque fill the picture is opaque too, and the window draws it without blending.
-    connect(this, &QQuickPaintedItem::fillColorChanged, this,
-        [this] { setOpaquePainting(fillColor().alpha() == 255); });
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     m_font.setPixelSize(20);
     d->caret = new TextCaretItem(this);
     d->caret->setVisible(false);
@@ -913,6 +1107,11 @@ void TextView::setPasteLimitForTests(qsizetype units)
 void TextView::setBlinkIntervalForTests(int milliseconds)
 {
     testBlinkInterval = milliseconds;
+}
+
+quint64 TextView::paragraphNodesMade()
+{
+    return paragraphNodeCount.load();
 }
 
 int TextView::blinkInterval()
@@ -1375,11 +1574,9 @@ QRectF TextView::positionToRectangle(int position)
     return d->caretRect(position);
 }
 
-void TextView::paint(QPainter *painter)
+QSGNode *TextView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    if (!m_model || d->needsEstimates)
-        return;
-    d->paintText(painter);
+    return d->updateNodes(static_cast<PaneNode *>(old));
 }
 
 void TextView::updatePolish()
@@ -1412,7 +1609,7 @@ void TextView::updatePolish()
 
 void TextView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         d->needsEstimates = true;
     polish();
@@ -1421,14 +1618,14 @@ void TextView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeomet
 
 void TextView::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemActiveFocusHasChanged || change == ItemVisibleHasChanged)
         polish();
 }
 
 void TextView::focusInEvent(QFocusEvent *event)
 {
-    QQuickPaintedItem::focusInEvent(event);
+    QQuickItem::focusInEvent(event);
     d->restartBlink();
     polish();
     updateInputMethod(Qt::ImQueryAll);
@@ -1436,7 +1633,7 @@ void TextView::focusInEvent(QFocusEvent *event)
 
 void TextView::focusOutEvent(QFocusEvent *event)
 {
-    QQuickPaintedItem::focusOutEvent(event);
+    QQuickItem::focusOutEvent(event);
     // The composition ends with the focus, its text kept as typed.
     d->commitPreedit(false);
     if (!m_persistentSelection && m_anchor != m_cursor && event->reason() != Qt::PopupFocusReason
@@ -1472,7 +1669,7 @@ bool TextView::event(QEvent *event)
             return true;
         }
     }
-    return QQuickPaintedItem::event(event);
+    return QQuickItem::event(event);
 }
 
 void TextView::keyPressEvent(QKeyEvent *event)
@@ -1784,7 +1981,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query, const QVariant &
     case Qt::ImReadOnly:
         return m_readOnly;
     default:
-        return QQuickPaintedItem::inputMethodQuery(query);
+        return QQuickItem::inputMethodQuery(query);
     }
 }
 
@@ -1958,7 +2155,7 @@ void TextView::wheelEvent(QWheelEvent *event)
 
 void TextView::hoverMoveEvent(QHoverEvent *event)
 {
-    QQuickPaintedItem::hoverMoveEvent(event);
+    QQuickItem::hoverMoveEvent(event);
 }
 
 void TextView::dragEnterEvent(QDragEnterEvent *event)

@@ -9,15 +9,18 @@
 // laid out. What it needs for that lives in textlayers.h (the paragraph
 // index, the height tree, the layout cache) and edithistory.h (undo and redo).
 //
-// It draws the visible lines into one picture (a QQuickPaintedItem), redrawn only when the
-// text, the selection or the scrolling change; its caret is an item of its own above it, so a
-// blink leaves the picture as it is.
+// It draws with the scene graph, as the toolkit's own text items do: each visible paragraph is
+// a node of glyphs (panetextnode.h) with its selection, under a transform that places it, so
+// that scrolling moves nodes and a change rebuilds only the nodes of the paragraphs whose
+// layout, selection or colours changed; a paragraph out of sight loses its node. Its caret is
+// an item of its own above them, so a blink changes nothing else, and it blinks only while the
+// view has the keyboard.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -40,7 +43,7 @@ class LayoutCache;
 class EditHistory;
 class TextCaretItem;
 
-class TextView : public QQuickPaintedItem {
+class TextView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(zorvala::TextModel *model READ model WRITE setModel NOTIFY modelChanged)
@@ -99,6 +102,10 @@ public:
     static void setBlinkIntervalForTests(int milliseconds);
     // How long a caret made now stays lit, then dark; 0 for one that does not blink.
     static int blinkInterval();
+    // Only useful for tests: how many nodes of paragraphs the views have made so far (each
+    // made anew when its paragraph's layout, selection or colours changed, or it came into
+    // view).
+    static quint64 paragraphNodesMade();
 
     TextModel *model() const { return m_model; }
     void setModel(TextModel *model);
@@ -210,7 +217,7 @@ signals:
     void menuRequested(QPointF position);
 
 protected:
-    void paint(QPainter *painter) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -268,11 +268,7 @@ public:
         zorvala::testing::settle(m_window);
     }
     // The keyboard nowhere, so that no caret blinks.
-    void focusNowhere()
-    {
-        m_window->contentItem()->forceActiveFocus();
-        zorvala::testing::settle(m_window);
-    }
+    void focusNowhere() { zorvala::testing::takeKeyboardOut(m_window); }
 
     // The toolkit's text field lays out a long text in steps, on a timer, after a change;
     // this makes it finish now. A pane that is no such field has nothing to finish.

@@ -7,9 +7,12 @@
 // toolkit's cursor, and the mouse, the history, the paste bound and input methods.
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -20,7 +23,9 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "liveconversion.h"
 #include "noticequeue.h"
@@ -37,7 +42,8 @@ constexpr qreal padding = 10;
 
 // A view of a model in a window of its own, with the panes' paddings and the keyboard.
 struct ViewInWindow {
-    explicit ViewInWindow(const QString &text, QSize size = QSize(400, 300))
+    explicit ViewInWindow(const QString &text, QSize size = QSize(400, 300),
+        const std::function<void(TextView &)> &beforeShown = {})
     {
         window.resize(size);
         view = new TextView(window.contentItem());
@@ -49,6 +55,8 @@ struct ViewInWindow {
         view->setNotices(&notices);
         model.setText(text);
         view->setModel(&model);
+        if (beforeShown)
+            beforeShown(*view);
         window.show();
         view->forceActiveFocus();
         settle();
@@ -298,6 +306,195 @@ void addLongParagraphs()
         << paragraphOf(mixed, units, 9) << false << false << qreal(380);
     QTest::newRow("tabs") << paragraphOf(tabs, units, 10) << false << true << qreal(380);
     QTest::newRow("no spaces") << QString(20000, u'x') << false << false << qreal(380);
+}
+
+// Lines short enough never to wrap: their estimated heights are their laid-out ones, so that
+// two views of them scroll alike whatever each has laid out.
+QString shortLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("line %1 of the text").arg(i);
+    return lines.join(u'\n');
+}
+
+// A paragraph many screens tall between short lines.
+QString longParagraph(int words = 900)
+{
+    QStringList list;
+    for (int i = 0; i < words; ++i)
+        list << QStringLiteral("word%1").arg(i);
+    return shortLines(3) + u'\n' + list.join(u' ') + u'\n' + shortLines(3);
+}
+
+// A paragraph long enough to be laid out in pieces.
+QString paragraphInPieces()
+{
+    return longParagraph(4000);
+}
+
+// The view as its window draws it, without its caret (read-only, it shows none), every
+// paragraph laid out first so that it stands where it would in any other view of the text.
+QImage drawnWithoutCaret(ViewInWindow &shown, qreal contentY)
+{
+    TextView &view = *shown.view;
+    view.setReadOnly(true);
+    for (int start = 0; start <= view.length();) {
+        view.positionToRectangle(start);
+        start = view.paragraphBounds(start).second + 1;
+    }
+    view.setContentY(contentY);
+    shown.settle();
+    shown.settle();
+    return shown.window.grabWindow();
+}
+
+// The first row of the view, from the top, where `colour` covers the pixel at x.
+bool coloured(const QImage &image, QPointF point, QColor colour)
+{
+    const QPoint at = (point * image.devicePixelRatio()).toPoint();
+    const QColor actual = image.pixelColor(at);
+    return std::abs(actual.red() - colour.red()) < 24
+        && std::abs(actual.green() - colour.green()) < 24
+        && std::abs(actual.blue() - colour.blue()) < 24;
+}
+
+// Where a marker first stands in the view's text.
+int at(const TextView &view, const char *marker)
+{
+    return int(view.text().indexOf(QLatin1String(marker)));
+}
+
+// Changes to a view that has drawn its text, step by step, each step drawn.
+void typeALetter(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "3 of"));
+    shown.settle();
+    shown.type(QStringLiteral("x"));
+}
+void splitAParagraph(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "of the text") + 3);
+    shown.settle();
+    shown.key(Qt::Key_Return);
+}
+void joinTwoParagraphs(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "line 4"));
+    shown.settle();
+    shown.key(Qt::Key_Backspace);
+}
+void selectOverThreeParagraphs(ViewInWindow &shown)
+{
+    shown.view->setCursorPosition(at(*shown.view, "1 of") + 1);
+    shown.settle();
+    shown.key(Qt::Key_Down, Qt::ShiftModifier);
+    shown.settle();
+    shown.key(Qt::Key_Down, Qt::ShiftModifier);
+}
+void shrinkTheSelection(ViewInWindow &shown)
+{
+    shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "line 5"));
+    shown.settle();
+    shown.view->select(at(*shown.view, "line 2"), at(*shown.view, "2 of") + 4);
+}
+void dropTheSelection(ViewInWindow &shown)
+{
+    shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 6"));
+    shown.settle();
+    shown.view->deselect();
+}
+void scrollALineAndAHalf(ViewInWindow &shown)
+{
+    shown.view->setContentY(1.5 * shown.view->cursorRectangle().height());
+}
+void scrollFarAndBack(ViewInWindow &shown)
+{
+    shown.view->setContentY(3000);
+    shown.settle();
+    shown.view->setContentY(37);
+}
+void changeTheColours(ViewInWindow &shown)
+{
+    shown.view->select(at(*shown.view, "line 1"), at(*shown.view, "line 3"));
+    shown.settle();
+    shown.view->setColor(Qt::yellow);
+    shown.view->setSelectionColor(Qt::darkRed);
+    shown.view->setSelectedTextColor(Qt::cyan);
+}
+void replaceTheText(ViewInWindow &shown)
+{
+    shown.model.setText(shortLines(7).toUpper());
+}
+void scrollHalfway(ViewInWindow &shown)
+{
+    shown.view->setContentY(shown.view->contentHeight() / 2);
+}
+void scrollHalfwayAndALittle(ViewInWindow &shown)
+{
+    scrollHalfway(shown);
+    shown.settle();
+    shown.view->setContentY(shown.view->contentHeight() / 2 + 90);
+}
+void selectHalfway(ViewInWindow &shown)
+{
+    scrollHalfway(shown);
+    shown.settle();
+    const int middle = shown.view->positionAt(100, 100);
+    shown.view->select(middle, middle + 300);
+    scrollHalfway(shown);
+}
+// Words typed where the view shows, halfway into the text, so that the lines after them move.
+void typeHalfway(ViewInWindow &shown)
+{
+    scrollHalfway(shown);
+    shown.settle();
+    shown.view->setCursorPosition(shown.view->positionAt(100, 100));
+    shown.view->insert(QStringLiteral("some words typed here "));
+}
+// A selection from above the view to below it, over several pieces of a long paragraph.
+void selectOverPieces(ViewInWindow &shown)
+{
+    scrollHalfway(shown);
+    shown.settle();
+    const int middle = shown.view->positionAt(100, 100);
+    shown.view->select(middle - 9000, middle + 9000);
+}
+void selectRightToLeft(ViewInWindow &shown)
+{
+    shown.view->select(3, 12);
+    shown.settle();
+    shown.view->select(2, 14);
+}
+
+struct DrawingChange {
+    const char *name;
+    QString text;
+    void (*apply)(ViewInWindow &);
+};
+
+const std::vector<DrawingChange> &drawingChanges()
+{
+    static const std::vector<DrawingChange> changes{
+        {"a letter typed", shortLines(40), &typeALetter},
+        {"a paragraph split", shortLines(40), &splitAParagraph},
+        {"two paragraphs joined", shortLines(40), &joinTwoParagraphs},
+        {"a selection over three paragraphs", shortLines(40), &selectOverThreeParagraphs},
+        {"a selection shrunk back into one paragraph", shortLines(40), &shrinkTheSelection},
+        {"the selection gone", shortLines(40), &dropTheSelection},
+        {"scrolled by a line and a half", shortLines(40), &scrollALineAndAHalf},
+        {"scrolled far and most of the way back", shortLines(200), &scrollFarAndBack},
+        {"the colours changed", shortLines(40), &changeTheColours},
+        {"the text replaced through its model", shortLines(40), &replaceTheText},
+        {"far into a long paragraph", longParagraph(), &scrollHalfway},
+        {"a little further within a long paragraph", longParagraph(), &scrollHalfwayAndALittle},
+        {"a selection far into a long paragraph", longParagraph(), &selectHalfway},
+        {"words typed within a paragraph in pieces", paragraphInPieces(), &typeHalfway},
+        {"a selection over a paragraph's pieces", paragraphInPieces(), &selectOverPieces},
+        {"right to left, selected", QStringLiteral("שלום עולם\nمرحبا بالعالم\nend"),
+            &selectRightToLeft},
+    };
+    return changes;
 }
 
 } // namespace
@@ -1032,7 +1229,237 @@ private slots:
     }
 };
 
+// What the view draws: its glyph nodes, kept from frame to frame and made anew only for what
+// changed, against a view that draws the same state at once; the selection and the preedit
+// where they belong.
+class TextViewDrawingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void drawsWhatAFreshViewDraws_data()
+    {
+        QTest::addColumn<int>("change");
+        for (std::size_t i = 0; i < drawingChanges().size(); ++i)
+            QTest::newRow(drawingChanges()[i].name) << int(i);
+    }
+    void drawsWhatAFreshViewDraws()
+    {
+        QFETCH(int, change);
+        const DrawingChange &what = drawingChanges()[std::size_t(change)];
+        ViewInWindow changed(what.text);
+        changed.window.setColor(Qt::black);
+        changed.settle();
+        what.apply(changed);
+        changed.settle();
+        TextView &view = *changed.view;
+
+        // The same state before the fresh view's first frame, so that it draws it at once.
+        ViewInWindow fresh(view.text(), QSize(400, 300), [&view](TextView &same) {
+            same.window()->setColor(Qt::black);
+            same.setColor(view.color());
+            same.setSelectionColor(view.selectionColor());
+            same.setSelectedTextColor(view.selectedTextColor());
+            const int anchor = view.cursorPosition() == view.selectionEnd() ? view.selectionStart()
+                                                                            : view.selectionEnd();
+            same.select(anchor, view.cursorPosition());
+        });
+        QCOMPARE(fresh.view->selectedText(), view.selectedText());
+
+        const qreal contentY = view.contentY();
+        const QImage expected = drawnWithoutCaret(fresh, contentY);
+        const QImage actual = drawnWithoutCaret(changed, contentY);
+        QCOMPARE(fresh.view->contentY(), view.contentY());
+        if (actual != expected) {
+            const QString stem
+                = QDir::temp().filePath(QStringLiteral("textview-drawn-%1").arg(change));
+            actual.save(stem + QStringLiteral("-changed.png"));
+            expected.save(stem + QStringLiteral("-fresh.png"));
+            QFAIL(qPrintable(QStringLiteral("drawn otherwise: see %1-*.png").arg(stem)));
+        }
+    }
+
+    // The selection's background covers its characters and no others; a selected newline
+    // shows as a selected space after its line's last character.
+    void theSelectionCoversWhatIsSelected_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("within a line") << QStringLiteral("aaaa bbbb cccc") << 5 << 9;
+        QTest::newRow("one character") << QStringLiteral("aaaa bbbb cccc") << 6 << 7;
+        QTest::newRow("from the start") << QStringLiteral("aaaa bbbb cccc") << 0 << 4;
+        QTest::newRow("over a newline") << QStringLiteral("aaaa bbbb\ncccc") << 5 << 12;
+        const QString pieces = paragraphInPieces();
+        const int word = int(pieces.indexOf(QStringLiteral(" word2500 "))) + 1;
+        QTest::newRow("a word deep into a paragraph in pieces") << pieces << word << word + 8;
+    }
+    void theSelectionCoversWhatIsSelected()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        ViewInWindow shown(text);
+        shown.window.setColor(Qt::black);
+        TextView &view = *shown.view;
+        view.setSelectionColor(Qt::red);
+        view.select(start, end);
+        // Scrolled to the selection's line.
+        const qreal top = view.contentY() + view.positionToRectangle(start).top();
+        const QImage image = drawnWithoutCaret(shown, std::max<qreal>(0, top - 40));
+
+        const auto [lineStart, lineEnd] = view.paragraphBounds(start);
+        const int selectedEnd = std::min(end, lineEnd);
+        const QRectF first = view.positionToRectangle(start);
+        const qreal from = first.x();
+        const qreal to = view.positionToRectangle(selectedEnd).x();
+        // Above the glyphs, within the line's box.
+        const qreal y = first.top() + 1.5;
+        QVERIFY(coloured(image, QPointF(from + 1.5, y), Qt::red));
+        QVERIFY(coloured(image, QPointF(to - 1.5, y), Qt::red));
+        if (start > lineStart)
+            QVERIFY(coloured(image, QPointF(from - 2.5, y), Qt::black));
+        const qreal space = QFontMetricsF(view.font()).horizontalAdvance(u' ');
+        if (end > lineEnd) {
+            QVERIFY(coloured(image, QPointF(to + space - 1.5, y), Qt::red));
+            QVERIFY(coloured(image, QPointF(to + space + 2.5, y), Qt::black));
+        } else {
+            QVERIFY(coloured(image, QPointF(to + 2.5, y), Qt::black));
+        }
+    }
+
+    // A grab of the view alone (grabToImage) holds what the window draws of it.
+    void aGrabOfTheViewHoldsItsText()
+    {
+        ViewInWindow shown(QStringLiteral("grab me\nand me"));
+        shown.window.setColor(Qt::black);
+        TextView &view = *shown.view;
+        view.setSelectionColor(Qt::red);
+        view.select(0, 4);
+        const QImage window = drawnWithoutCaret(shown, 0);
+        const QSharedPointer<QQuickItemGrabResult> grab = view.grabToImage();
+        QVERIFY(grab);
+        QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+        QVERIFY(ready.wait(2000));
+        const QImage alone = grab->image().convertToFormat(window.format());
+        const QRect box = view.mapRectToScene(view.boundingRect()).toRect();
+        QCOMPARE(alone.size(), box.size());
+        int differing = 0;
+        int inked = 0;
+        for (int y = 0; y < alone.height(); ++y) {
+            for (int x = 0; x < alone.width(); ++x) {
+                const QColor own = alone.pixelColor(x, y);
+                const QColor drawn = window.pixelColor(box.topLeft() + QPoint(x, y));
+                inked += own.lightness() > 128 ? 1 : 0;
+                differing += std::abs(own.lightness() - drawn.lightness()) > 64 ? 1 : 0;
+            }
+        }
+        QVERIFY(inked > 50);
+        QVERIFY2(differing < inked / 20, qPrintable(QString::number(differing)));
+    }
+
+    // The preedit shows in the line, underlined, the text after it moved along; committed,
+    // its text shows without the underline.
+    void thePreeditIsDrawnUnderlined()
+    {
+        ViewInWindow shown(QStringLiteral("ab"));
+        shown.window.setColor(Qt::black);
+        TextView &view = *shown.view;
+        view.setCursorPosition(1);
+        const QRectF caret = view.positionToRectangle(1);
+        const auto inkUnder = [&](const QImage &image, qreal from, qreal to) {
+            // Between the baseline and the line's bottom, where "no" has no ink of its own.
+            const qreal baseline = caret.top() + QFontMetricsF(view.font()).ascent();
+            int inked = 0;
+            for (qreal x = from + 1; x < to - 1; x += 1)
+                for (qreal y = baseline + 1; y < caret.bottom(); y += 1)
+                    inked += coloured(image, QPointF(x, y), Qt::white) ? 1 : 0;
+            return inked;
+        };
+        QInputMethodEvent preedit(QStringLiteral("no"), {});
+        QCoreApplication::sendEvent(&view, &preedit);
+        shown.settle();
+        const qreal preeditEnd = view.positionToRectangle(1).x()
+            + QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("no"));
+        const QImage composing = shown.window.grabWindow();
+        QVERIFY(inkUnder(composing, caret.x(), preeditEnd) > 0);
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("no"));
+        QCoreApplication::sendEvent(&view, &commit);
+        QCOMPARE(view.text(), QStringLiteral("anob"));
+        const QImage committed = drawnWithoutCaret(shown, 0);
+        QCOMPARE(inkUnder(committed, caret.x(), preeditEnd), 0);
+    }
+
+    // A change makes new nodes only for the paragraphs it changed or brought into view; a
+    // blink or a move of the caret makes none.
+    void aChangeMakesOnlyTheNodesOfWhatChanged_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::newRow("the caret blinking") << 0 << 0 << 0;
+        QTest::newRow("the caret moved along its line") << 1 << 0 << 0;
+        QTest::newRow("a letter typed") << 2 << 1 << 1;
+        QTest::newRow("a selection within a paragraph") << 3 << 1 << 1;
+        QTest::newRow("the selection grown into the next paragraph") << 4 << 2 << 2;
+        QTest::newRow("scrolled by a line") << 5 << 1 << 1;
+        QTest::newRow("scrolled by a pixel") << 6 << 0 << 0;
+    }
+    void aChangeMakesOnlyTheNodesOfWhatChanged()
+    {
+        QFETCH(int, change);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        TextView::setBlinkIntervalForTests(50);
+        ViewInWindow shown(shortLines(60));
+        TextView::setBlinkIntervalForTests(0);
+        TextView &view = *shown.view;
+        view.setCursorPosition(int(view.text().indexOf(QStringLiteral("line 3 "))));
+        view.setContentY(0.5);
+        shown.settle();
+        view.setContentY(0);
+        shown.settle();
+        if (change == 4) {
+            shown.key(Qt::Key_Right, Qt::ShiftModifier);
+            shown.settle();
+        }
+        const quint64 before = TextView::paragraphNodesMade();
+        const qreal lineHeight = view.cursorRectangle().height();
+        switch (change) {
+        case 0:
+            QTest::qWait(300);
+            break;
+        case 1:
+            shown.key(Qt::Key_Right);
+            break;
+        case 2:
+            shown.type(QStringLiteral("x"));
+            break;
+        case 3:
+            shown.key(Qt::Key_Right, Qt::ShiftModifier);
+            break;
+        case 4:
+            shown.key(Qt::Key_Down, Qt::ShiftModifier);
+            break;
+        case 5:
+            view.setContentY(lineHeight);
+            break;
+        case 6:
+            view.setContentY(1);
+            break;
+        }
+        shown.settle();
+        const quint64 made = TextView::paragraphNodesMade() - before;
+        QVERIFY2(made >= quint64(fewest) && made <= quint64(most),
+            qPrintable(QStringLiteral("%1 nodes made").arg(made)));
+    }
+};
+
 ZORVALA_TEST(TextLayersTest);
 ZORVALA_TEST(TextViewTest);
+ZORVALA_TEST(TextViewDrawingTest);
 
 #include "textview_test.moc"

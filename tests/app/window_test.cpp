@@ -584,6 +584,39 @@ private slots:
         QVERIFY(hasActiveFocus(app.cyrillicArea()));
         QCOMPARE(caretSeen(app, app.cyrillicArea(), 4 * interval).first, false);
     }
+
+    // Once the keyboard is out of both panes, no caret blinks and the window draws nothing
+    // more, however the keyboard left: clicked away to the other pane's read-only text and
+    // then taken out of the window's items, or taken out straight from the left pane.
+    void withoutTheKeyboardTheWindowStaysStill_data()
+    {
+        QTest::addColumn<bool>("throughTheRightPane");
+        QTest::newRow("from the left pane") << false;
+        QTest::newRow("through the right pane") << true;
+    }
+    void withoutTheKeyboardTheWindowStaysStill()
+    {
+        QFETCH(bool, throughTheRightPane);
+        constexpr int interval = 50;
+        const zorvala::testing::CaretBlinkInterval shortBlinks(interval);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        app.type(QStringLiteral("privet"));
+        QCOMPARE(caretSeen(app, app.latinArea(), 8 * interval), std::pair(true, true));
+        if (throughTheRightPane) {
+            app.click(app.cyrillicField());
+            QVERIFY(hasActiveFocus(app.cyrillicArea()));
+        }
+        zorvala::testing::takeKeyboardOut(app.window());
+        QVERIFY(!hasActiveFocus(app.latinArea()));
+        QVERIFY(!hasActiveFocus(app.cyrillicArea()));
+        // The outline's change of colour and width has run its course by then.
+        QTest::qWait(600);
+        QSignalSpy frames(app.window(), &QQuickWindow::frameSwapped);
+        QTest::qWait(20 * interval);
+        QCOMPARE(frames.size(), 0);
+    }
 };
 
 ZORVALA_WINDOW_TEST(ConverterWindowTest);

@@ -227,6 +227,18 @@ void settle(QQuickWindow *window)
     frame.wait(2000);
 }
 
+void takeKeyboardOut(QQuickWindow *window)
+{
+    // Each step hands the keyboard to the scope around the item; a bound in case one holds it.
+    for (int step = 0; step < 32; ++step) {
+        QQuickItem *focused = window->activeFocusItem();
+        if (!focused || focused == window->contentItem())
+            break;
+        focused->setFocus(false);
+    }
+    settle(window);
+}
+
 qint64 processMemoryKiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -127,6 +127,11 @@ bool isNear(QRgb actual, QRgb expected, int tolerance);
 // Lets the window handle the events sent so far and draw a frame with the result.
 void settle(QQuickWindow *window);
 
+// Takes the keyboard from the item that has it, and from each focus scope above it in turn,
+// so that no item but the window's root has it. (The root given the keyboard would hand it
+// straight back to the item that had it last in its scope.)
+void takeKeyboardOut(QQuickWindow *window);
+
 // A figure of this process's memory from /proc/self/status ("VmRSS", "VmHWM"), in KiB; -1 if
 // it cannot be read.
 qint64 processMemoryKiB(const char *field);
