@@ -21,7 +21,10 @@ window, which keeps its shader caches off the disk as the app does).
 The time is from the start of the process to the toolkit's report of the first frame
 rendered and swapped (the threaded render loop's timing, qt.scenegraph.time.renderloop; the
 loop first reports a pass with nothing to draw, all its times 0 ms, which does not count).
-Prints the median and the range of each case over RUNS repetitions (default 9).
+Prints the median and the range of each case over RUNS repetitions (default 9), and the
+median of the part of it that the first frame's own drawing took (the loop's "frame rendered
+in" figure: synchronising, rendering and swapping), the rest being the process's start, the
+window's making and its exposure.
 """
 
 import os
@@ -50,7 +53,7 @@ def first_frame_seconds(program, home):
         for line in process.stderr:
             report = FRAME_REPORT.search(line)
             if report and any(int(figure) for figure in report.groups()):
-                return time.monotonic() - start
+                return time.monotonic() - start, int(report.group(1)) / 1000
         raise RuntimeError(f"{program} ended before its first frame")
     finally:
         process.terminate()
@@ -92,17 +95,22 @@ def main():
             }
 
         times = {name: [] for name in cases}
+        frames = {name: [] for name in cases}
         for _ in range(runs):
             order = list(cases)
             random.shuffle(order)
             for name in order:
-                times[name].append(cases[name]())
+                seconds, frame = cases[name]()
+                times[name].append(seconds)
+                frames[name].append(frame)
         medians = {}
         for name, seconds in times.items():
             ms = [s * 1000 for s in seconds]
             medians[name] = statistics.median(ms)
+            frame = statistics.median(frames[name]) * 1000
             print(f"{name:22} median {medians[name]:7.1f} ms"
-                  f"  (min {min(ms):.1f}, max {max(ms):.1f}, {runs} runs)")
+                  f"  (min {min(ms):.1f}, max {max(ms):.1f}, {runs} runs),"
+                  f" the first frame's drawing {frame:.0f} ms")
         if named and len(cases) > 1:
             baseline = list(cases)[-1]
             for name in list(cases)[:-1]:
