@@ -114,27 +114,15 @@ std::optional<QByteArray> StoredText::encoded(QStringView units) const
 
 void StoredText::append(QStringView units)
 {
-    if (units.isEmpty())
-        return;
-    if (isEmpty()) {
-        *this = StoredText(units);
-        return;
-    }
-    if (m_form != Form::Utf16) {
-        if (const std::optional<QByteArray> bytes = encoded(units)) {
-            m_bytes.append(*bytes);
-            m_size += units.size();
-            return;
-        }
-        m_units = toString();
-        m_bytes = QByteArray();
-        m_form = Form::Utf16;
-    }
-    m_units.append(units);
-    m_size += units.size();
+    add(units, true);
 }
 
 void StoredText::prepend(QStringView units)
+{
+    add(units, false);
+}
+
+void StoredText::add(QStringView units, bool atEnd)
 {
     if (units.isEmpty())
         return;
@@ -144,7 +132,10 @@ void StoredText::prepend(QStringView units)
     }
     if (m_form != Form::Utf16) {
         if (const std::optional<QByteArray> bytes = encoded(units)) {
-            m_bytes.prepend(*bytes);
+            if (atEnd)
+                m_bytes.append(*bytes);
+            else
+                m_bytes.prepend(*bytes);
             m_size += units.size();
             return;
         }
@@ -152,7 +143,10 @@ void StoredText::prepend(QStringView units)
         m_bytes = QByteArray();
         m_form = Form::Utf16;
     }
-    m_units.prepend(units);
+    if (atEnd)
+        m_units.append(units);
+    else
+        m_units.prepend(units);
     m_size += units.size();
 }
 

@@ -38,6 +38,7 @@ public:
 private:
     // `units` in this text's form, or null when they do not fit it.
     std::optional<QByteArray> encoded(QStringView units) const;
+    void add(QStringView units, bool atEnd);
 
     Form m_form = Form::Latin1;
     QByteArray m_bytes; // Latin-1 or UTF-8

@@ -308,6 +308,21 @@ void addLongParagraphs()
     QTest::newRow("no spaces") << QString(20000, u'x') << false << false << qreal(380);
 }
 
+// The keys that move the caret, each with the toolkit's cursor move it matches.
+struct CursorKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QTextCursor::MoveOperation operation;
+};
+const CursorKey cursorKeys[] = {{Qt::Key_Right, Qt::NoModifier, QTextCursor::Right},
+    {Qt::Key_Left, Qt::NoModifier, QTextCursor::Left},
+    {Qt::Key_Down, Qt::NoModifier, QTextCursor::Down},
+    {Qt::Key_Up, Qt::NoModifier, QTextCursor::Up},
+    {Qt::Key_Right, Qt::ControlModifier, QTextCursor::WordRight},
+    {Qt::Key_Left, Qt::ControlModifier, QTextCursor::WordLeft},
+    {Qt::Key_Home, Qt::NoModifier, QTextCursor::StartOfLine},
+    {Qt::Key_End, Qt::NoModifier, QTextCursor::EndOfLine}};
+
 // Lines short enough never to wrap: their estimated heights are their laid-out ones, so that
 // two views of them scroll alike whatever each has laid out.
 QString shortLines(int count)
@@ -769,23 +784,10 @@ private slots:
     void keysMoveAsTheToolkitsCursor()
     {
         QFETCH(QString, text);
-        struct Key {
-            Qt::Key key;
-            Qt::KeyboardModifiers modifiers;
-            QTextCursor::MoveOperation operation;
-        };
-        const Key keys[] = {{Qt::Key_Right, Qt::NoModifier, QTextCursor::Right},
-            {Qt::Key_Left, Qt::NoModifier, QTextCursor::Left},
-            {Qt::Key_Down, Qt::NoModifier, QTextCursor::Down},
-            {Qt::Key_Up, Qt::NoModifier, QTextCursor::Up},
-            {Qt::Key_Right, Qt::ControlModifier, QTextCursor::WordRight},
-            {Qt::Key_Left, Qt::ControlModifier, QTextCursor::WordLeft},
-            {Qt::Key_Home, Qt::NoModifier, QTextCursor::StartOfLine},
-            {Qt::Key_End, Qt::NoModifier, QTextCursor::EndOfLine}};
         ViewInWindow shown(text);
         TextView &view = *shown.view;
         auto document = documentLike(view);
-        for (const Key &key : keys) {
+        for (const CursorKey &key : cursorKeys) {
             for (int start = 0; start <= view.length(); start += 3) {
                 QTextCursor cursor(document.get());
                 cursor.setVisualNavigation(true);
@@ -834,19 +836,6 @@ private slots:
                 starts.push_back(piece.start);
             return starts;
         };
-        struct Key {
-            Qt::Key key;
-            Qt::KeyboardModifiers modifiers;
-            QTextCursor::MoveOperation operation;
-        };
-        const Key keys[] = {{Qt::Key_Right, Qt::NoModifier, QTextCursor::Right},
-            {Qt::Key_Left, Qt::NoModifier, QTextCursor::Left},
-            {Qt::Key_Down, Qt::NoModifier, QTextCursor::Down},
-            {Qt::Key_Up, Qt::NoModifier, QTextCursor::Up},
-            {Qt::Key_Right, Qt::ControlModifier, QTextCursor::WordRight},
-            {Qt::Key_Left, Qt::ControlModifier, QTextCursor::WordLeft},
-            {Qt::Key_Home, Qt::NoModifier, QTextCursor::StartOfLine},
-            {Qt::Key_End, Qt::NoModifier, QTextCursor::EndOfLine}};
         const auto check = [&](const char *when) {
             const std::vector<int> starts = pieceStarts();
             QVERIFY2(starts.size() > 3, when);
@@ -860,7 +849,7 @@ private slots:
                             && std::abs(actual.x() - expected.x()) < 0.5,
                         qPrintable(described("%1, at %2: %3,%4 where the document has %5,%6", when,
                             position, actual.x(), actual.y(), expected.x(), expected.y())));
-                    for (const Key &key : keys) {
+                    for (const CursorKey &key : cursorKeys) {
                         QTextCursor cursor(document.get());
                         cursor.setVisualNavigation(true);
                         cursor.setPosition(position);
