@@ -597,13 +597,15 @@ private slots:
     void withoutTheKeyboardTheWindowStaysStill()
     {
         QFETCH(bool, throughTheRightPane);
-        constexpr int interval = 50;
+        // Blinks long enough that a slow grab of the window, as under the sanitizers, still
+        // sees both phases of the caret before the keyboard leaves.
+        constexpr int interval = 200;
         const zorvala::testing::CaretBlinkInterval shortBlinks(interval);
         AppWindow app;
         QVERIFY(app.isReady());
         app.click(app.latinArea());
         app.type(QStringLiteral("privet"));
-        QCOMPARE(caretSeen(app, app.latinArea(), 8 * interval), std::pair(true, true));
+        QCOMPARE(caretSeen(app, app.latinArea(), 16 * interval), std::pair(true, true));
         if (throughTheRightPane) {
             app.click(app.cyrillicField());
             QVERIFY(hasActiveFocus(app.cyrillicArea()));
@@ -614,7 +616,7 @@ private slots:
         // The outline's change of colour and width has run its course by then.
         QTest::qWait(600);
         QSignalSpy frames(app.window(), &QQuickWindow::frameSwapped);
-        QTest::qWait(20 * interval);
+        QTest::qWait(10 * interval);
         QCOMPARE(frames.size(), 0);
     }
 };
