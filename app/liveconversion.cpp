@@ -6,13 +6,8 @@
 
 #include "skrivo.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace zorvala {
 namespace {
@@ -32,24 +27,6 @@ IncrementalConversion::Edit engineEdit(const TextEdit &edit)
         static_cast<std::size_t>(edit.inserted)};
 }
 
-// Asks for the pages of a long buffer about to be written to come as huge pages, where the
-// system gives them on request (transparent huge pages in "madvise" mode, Debian's default):
-// writing a long conversion into fresh memory otherwise takes a page fault every 4 KiB.
-void preferHugePages(void *data, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (start + bytes) & ~(huge - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 } // namespace
 
 QString fromEngine(std::u16string_view text)
@@ -67,10 +44,10 @@ QString convertLatinText(QStringView latin)
 
 QString LiveConversion::convertWhole(QStringView latin)
 {
-    // Written where the Cyrillic model will keep it: the one copy of a long conversion.
-    QString cyrillic(
-        qsizetype(IncrementalConversion::roomFor(std::size_t(latin.size()))), Qt::Uninitialized);
-    preferHugePages(cyrillic.data(), std::size_t(cyrillic.size()) * sizeof(char16_t));
+    // Written where the Cyrillic model will keep it: the one copy of a long conversion, with
+    // room before it for the edits of keys typed near the front of the text.
+    const auto room = qsizetype(IncrementalConversion::roomFor(std::size_t(latin.size())));
+    QString cyrillic = longTextBuffer(room, room / 4);
     const std::size_t size
         = m_conversion.reset(engineText(latin), reinterpret_cast<char16_t *>(cyrillic.data()));
     cyrillic.truncate(qsizetype(size));

@@ -7,12 +7,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace zorvala {
@@ -96,7 +100,80 @@ void trimTheHeapSoon(qsizetype removed)
 #endif
 }
 
+// Asks for the pages of a long buffer about to be written to come as huge pages, where the
+// system gives them on request (transparent huge pages in "madvise" mode, Debian's default):
+// writing a long text into fresh memory otherwise takes a page fault every 4 KiB.
+void preferHugePages(void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(huge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// From this length on, a text edited near its front is moved once into a string with room
+// before its units rather than moved whole on every edit.
+constexpr qsizetype longText = 64 * 1024;
+
+// Replaces `removed` units of `text` at `position` by `units`, moving the shorter side of the
+// text. A plain replace moves every unit after the edit, which near the front of a long text
+// is nearly all of it, on every key typed there. Removing units from the very front only
+// moves where the string starts, and inserting at the very front writes into the room the
+// string has before its units, so an edit near the front moves only the units before it; a
+// long text with too little room there is moved once into a string with room for a quarter of
+// its length. `units` may be a part of `text`.
+void replaceUnits(QString &text, qsizetype position, qsizetype removed, QStringView units)
+{
+    const qsizetype after = text.size() - position - removed;
+    const qsizetype growth = units.size() - removed;
+    const bool nearTheFront = (position + units.size()) * 8 < after;
+    if (nearTheFront && text.isDetached() && text.data_ptr().freeSpaceAtBegin() >= growth) {
+        QString front;
+        front.reserve(position + units.size());
+        front.append(QStringView(text).first(position)).append(units);
+        text.remove(0, position + removed);
+        text.prepend(front);
+        return;
+    }
+    if (nearTheFront && text.size() >= longText) {
+        const qsizetype size = text.size() + growth;
+        QString moved = longTextBuffer(size, size / 4);
+        QChar *out = moved.data();
+        const QStringView old(text);
+        std::copy_n(old.data(), position, out);
+        std::copy_n(units.data(), units.size(), out + position);
+        std::copy_n(old.data() + position + removed, after, out + position + units.size());
+        text = std::move(moved);
+        return;
+    }
+    const std::less<const QChar *> precedes;
+    const QChar *start = text.constData();
+    const bool ownUnits
+        = !precedes(units.data(), start) && precedes(units.data(), start + text.size());
+    if (ownUnits)
+        text.replace(position, removed, units.toString());
+    else
+        text.replace(position, removed, units.data(), units.size());
+}
+
 } // namespace
+
+QString longTextBuffer(qsizetype size, qsizetype front)
+{
+    QString buffer(front + size, Qt::Uninitialized);
+    preferHugePages(buffer.data(), std::size_t(buffer.size()) * sizeof(QChar));
+    // Removing units from the front moves only where the string starts: the room stays
+    // allocated, and untouched until an edit writes into it.
+    buffer.remove(0, front);
+    return buffer;
+}
 
 TextDifference differenceOf(QStringView before, QStringView after)
 {
@@ -216,13 +293,7 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
         removedUnits = QStringView(before).sliced(edit.position, edit.removed);
     } else {
         before = m_value.text.sliced(edit.position, edit.removed);
-        const std::less<const QChar *> precedes;
-        const QChar *text = m_value.text.constData();
-        const bool ownUnits = !precedes(units.data(), text) && precedes(units.data(), text + size);
-        if (ownUnits)
-            m_value.text.replace(edit.position, edit.removed, units.toString());
-        else
-            m_value.text.replace(edit.position, edit.removed, units.data(), units.size());
+        replaceUnits(m_value.text, edit.position, edit.removed, units);
         removedUnits = before;
     }
     m_value.selection = selection;

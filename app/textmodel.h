@@ -67,6 +67,11 @@ TextDifference differenceOf(QStringView before, QStringView after);
 TextDifference differenceOf(
     QStringView before, qsizetype position, qsizetype removed, QStringView inserted);
 
+// A string of `size` units, not yet written, for a long text about to be written into it: its
+// pages come as huge pages where the system gives them on request, and it has room for
+// `front` more units before its own, which edits near the front of the text then use.
+QString longTextBuffer(qsizetype size, qsizetype front = 0);
+
 class TextModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

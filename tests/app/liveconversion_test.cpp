@@ -192,6 +192,47 @@ private slots:
         QCOMPARE(model.textRevision(), quint64(3));
     }
 
+    // Edits near the front of a long text, as keys typed at its start make them, against the
+    // same edits applied to a plain string: the text comes out the same, a copy of it taken
+    // meanwhile stays as it was, and once the text has room at its front such edits leave the
+    // units after them where they are, instead of moving the whole text on every key.
+    void editsNearTheFrontOfALongText()
+    {
+        const std::uint64_t seed = testSeed();
+        std::mt19937_64 rng(seed);
+        std::uniform_int_distribution<qsizetype> pick(0, sequenceAlphabet.size() - 1);
+        QString reference(100000, u' ');
+        for (QChar &unit : reference)
+            unit = sequenceAlphabet[pick(rng)];
+        TextModel model;
+        model.setText(reference);
+        const QChar *lastUnit = nullptr;
+        for (int step = 0; step < 300; ++step) {
+            const qsizetype size = model.text().size();
+            const qsizetype position = std::uniform_int_distribution<qsizetype>(0, 40)(rng);
+            const qsizetype removed = std::uniform_int_distribution<qsizetype>(0, 3)(rng);
+            // Now and then units of the text itself, as an undo of a move hands them back.
+            const bool ownUnits = step % 7 == 0;
+            const QString inserted = ownUnits ? model.text().sliced(size - 5, 3)
+                                              : randomText(rng, sequenceAlphabet, 4);
+            const bool copyHeld = step % 50 == 0;
+            const QString held = copyHeld ? model.text() : QString();
+            const QString heldBefore = copyHeld ? reference : QString();
+            if (ownUnits)
+                model.replace(
+                    position, removed, QStringView(model.text()).sliced(size - 5, 3), {}, {});
+            else
+                model.replace(position, removed, inserted, {}, {});
+            reference.replace(position, removed, inserted);
+            QVERIFY2(model.text() == reference, replayHint(seed, step));
+            QVERIFY2(held == heldBefore, replayHint(seed, step));
+            const QChar *last = model.text().constData() + model.text().size() - 1;
+            if (lastUnit && !copyHeld)
+                QVERIFY2(last == lastUnit, replayHint(seed, step));
+            lastUnit = last;
+        }
+    }
+
     // The smallest edit found from the replacement alone is the one the two whole texts give.
     void theSmallestEditOfAReplacementIsTheDifferenceOfTheTexts()
     {
