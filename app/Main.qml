@@ -13,7 +13,8 @@ ApplicationWindow {
     height: 700
     visible: true
     title: MyApp.title
-    color: MyApp.background
+    // The home screen draws no fill of its own: this is its background.
+    color: MyApp.screenBackground
     Material.theme: MyApp.dark ? Material.Dark : Material.Light
     Material.primary: MyApp.primary
     Material.accent: MyApp.secondary

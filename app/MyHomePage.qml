@@ -31,9 +31,10 @@ Page {
             opener.focusReason = Qt.TabFocusReason
     }
 
-    background: Rectangle {
-        color: MyApp.screenBackground
-    }
+    // The screen's fill is the window's colour, cleared before every frame: a rectangle of the
+    // window's size over it cost a software renderer as much as the rest of the frame, on every
+    // key and every blink of the caret.
+    background: null
     // The toolkit's read-only text editor keeps Ctrl+Shift+C from the shortcut below and then
     // leaves the key press unused: from the Cyrillic pane it arrives here.
     Keys.onPressed: event => {
