@@ -9,6 +9,7 @@
 // hostile environment: a diagnostic output nobody reads, a home on a full disk, a limit on
 // the address space, no OpenGL, and the X server going away under it.
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <functional>
@@ -209,7 +211,10 @@ QProcessEnvironment withHomeIn(const QString &root)
     return environment;
 }
 
-// An X server of the test's own, which the test can take away; its display name.
+// An X server of the test's own, which the test can take away; its display name, once a
+// client has reached it: a server that has named its display may still turn the first clients
+// away (one did once, in a loaded Debian root), and the app then ends before its window
+// exists.
 class OwnXServer {
 public:
     OwnXServer()
@@ -218,12 +223,28 @@ public:
             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                 QStringLiteral("tcp")});
+        QString number;
         while (m_server.waitForReadyRead(30'000)) {
-            m_number += QString::fromLatin1(m_server.readAllStandardOutput());
-            if (m_number.endsWith(u'\n'))
+            number += QString::fromLatin1(m_server.readAllStandardOutput());
+            if (number.endsWith(u'\n'))
                 break;
         }
-        m_number = m_number.trimmed();
+        number = number.trimmed();
+        QDeadlineTimer deadline(30'000);
+        while (!number.isEmpty() && !deadline.hasExpired()) {
+            QProcess probe;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DISPLAY"), u':' + number);
+            environment.remove(QStringLiteral("XAUTHORITY"));
+            probe.setProcessEnvironment(environment);
+            probe.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+            if (probe.waitForFinished(10'000) && probe.exitStatus() == QProcess::NormalExit
+                && probe.exitCode() == 0) {
+                m_number = number;
+                break;
+            }
+            QThread::msleep(100);
+        }
     }
     ~OwnXServer() { goAway(); }
     QString display() const { return m_number.isEmpty() ? QString() : u':' + m_number; }
