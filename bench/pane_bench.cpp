@@ -15,8 +15,9 @@
 //   20 and 100 MiB (its lines kept), 1,249,000 lines of one CJK character, and the 1 MiB prose
 //   as one paragraph.
 // - session: in one window, keys typed into the empty left pane; the processor used idling
-//   for a while with the caret blinking, empty, at 1 MiB and at 20 MiB; keys at 20 MiB with
-//   the caret at the start, the middle and the end; and with 20 MiB in both panes, the time a
+//   for a while with the caret blinking, empty, at 1 MiB and at 20 MiB; keys at the end of the
+//   1 MiB text (a pane full of text); keys at 20 MiB with the caret at the start, the middle
+//   and the end; and with 20 MiB in both panes, the time a
 //   change of the window's width takes to settle.
 //
 // Every measurement runs in a fresh process (this program with --child), stopped after
@@ -493,8 +494,8 @@ int childPaste(bool app, const ChildOptions &options)
     return 0;
 }
 
-// Keys in the empty pane, idling at three sizes, keys at 20 MiB at three caret places, and
-// changes of the width with 20 MiB in both panes.
+// Keys in the empty pane, idling at three sizes, keys in a full pane at 1 MiB and at 20 MiB at
+// three caret places, and changes of the width with 20 MiB in both panes.
 int childSession(bool app, const ChildOptions &options)
 {
     Panes panes;
@@ -523,8 +524,14 @@ int childSession(bool app, const ChildOptions &options)
         if (!waitUntilQuiet(options.timeoutMs))
             return 1;
         figure(size == 1 ? "idle_1mib_pct" : "idle_20mib_pct", idlePercent(options.idleSeconds));
-        if (size != 20)
+        if (size != 20) {
+            // Keys at the end of a text that fills the pane, as the 20 MiB one does: what a
+            // full pane costs to draw, against which the longer text's keys show what its
+            // length costs.
+            if (!timeKeys(panes, "full", options.keys))
+                return 1;
             continue;
+        }
 
         struct Place {
             const char *name;
@@ -891,13 +898,14 @@ void runSessions(const std::vector<Way> &ways, const ParentOptions &options)
     };
     std::printf("\nKeys, medians of the repetitions' medians (ms): latency, then processor "
                 "time\n");
-    std::printf("%-7s %9s %9s %9s %9s %9s %9s %9s %9s\n", "window", "empty", "start", "middle",
-        "end", "empty", "start", "middle", "end");
+    std::printf("(1 MiB: at the end of the 1 MiB text, a pane full of text as at 20 MiB)\n");
+    std::printf("%-7s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "window", "empty", "1 MiB",
+        "start", "middle", "end", "empty", "1 MiB", "start", "middle", "end");
     for (std::size_t i = 0; i < ways.size(); ++i) {
         std::printf("%-7s", qPrintable(ways[i].name));
         for (const bool cpu : {false, true}) {
-            for (const char *place : {"empty", "start", "middle", "end"})
-                std::printf(" %9s", qPrintable(cell(keyCell(tallies[i], place, cpu), "%.2f")));
+            for (const char *place : {"empty", "full", "start", "middle", "end"})
+                std::printf(" %8s", qPrintable(cell(keyCell(tallies[i], place, cpu), "%.2f")));
         }
         std::printf("\n");
     }
@@ -921,6 +929,20 @@ void runSessions(const std::vector<Way> &ways, const ParentOptions &options)
             qPrintable(ratioCell(keyCell(tally, "start", true), keyCell(tally, "empty", true))),
             qPrintable(ratioCell(keyCell(tally, "middle", true), keyCell(tally, "empty", true))),
             qPrintable(ratioCell(keyCell(tally, "end", true), keyCell(tally, "empty", true))));
+        std::printf("%s: at 20 MiB against the full pane at 1 MiB, latency start %s, middle %s, "
+                    "end %s; processor start %s, middle %s, end %s; the full pane at 1 MiB "
+                    "against the bare window's, latency %s, processor %s\n",
+            qPrintable(ways[i].name),
+            qPrintable(ratioCell(keyCell(tally, "start", false), keyCell(tally, "full", false))),
+            qPrintable(ratioCell(keyCell(tally, "middle", false), keyCell(tally, "full", false))),
+            qPrintable(ratioCell(keyCell(tally, "end", false), keyCell(tally, "full", false))),
+            qPrintable(ratioCell(keyCell(tally, "start", true), keyCell(tally, "full", true))),
+            qPrintable(ratioCell(keyCell(tally, "middle", true), keyCell(tally, "full", true))),
+            qPrintable(ratioCell(keyCell(tally, "end", true), keyCell(tally, "full", true))),
+            qPrintable(
+                ratioCell(keyCell(tally, "full", false), keyCell(tallies[bare], "full", false))),
+            qPrintable(
+                ratioCell(keyCell(tally, "full", true), keyCell(tallies[bare], "full", true))));
     }
 
     std::printf("\nIdle with the caret blinking in the left pane (%% of a core), setting the "
