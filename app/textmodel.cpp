@@ -118,6 +118,22 @@ void preferHugePages(void *data, std::size_t bytes)
 #endif
 }
 
+// The string's own array operations, which remove units at the very front by moving where the
+// string starts, and insert units at the very front into the room the string has there (the
+// string must have room for them, and must not be shared). QString's remove() and prepend()
+// may move the whole string instead, and do on some toolkit versions.
+void removeFront(QString &text, qsizetype count)
+{
+    if (count > 0)
+        text.data_ptr()->erase(text.data_ptr().begin(), count);
+}
+
+void insertFront(QString &text, QStringView units)
+{
+    if (!units.isEmpty())
+        text.data_ptr()->insert(0, reinterpret_cast<const char16_t *>(units.data()), units.size());
+}
+
 // From this length on, a text edited near its front is moved once into a string with room
 // before its units rather than moved whole on every edit.
 constexpr qsizetype longText = 64 * 1024;
@@ -138,8 +154,8 @@ void replaceUnits(QString &text, qsizetype position, qsizetype removed, QStringV
         QString front;
         front.reserve(position + units.size());
         front.append(QStringView(text).first(position)).append(units);
-        text.remove(0, position + removed);
-        text.prepend(front);
+        removeFront(text, position + removed);
+        insertFront(text, front);
         return;
     }
     if (nearTheFront && text.size() >= longText) {
@@ -169,9 +185,9 @@ QString longTextBuffer(qsizetype size, qsizetype front)
 {
     QString buffer(front + size, Qt::Uninitialized);
     preferHugePages(buffer.data(), std::size_t(buffer.size()) * sizeof(QChar));
-    // Removing units from the front moves only where the string starts: the room stays
-    // allocated, and untouched until an edit writes into it.
-    buffer.remove(0, front);
+    // The room stays allocated, and untouched until an edit writes into it.
+    if (size > 0)
+        removeFront(buffer, front);
     return buffer;
 }
 
