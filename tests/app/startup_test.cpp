@@ -212,9 +212,9 @@ QProcessEnvironment withHomeIn(const QString &root)
 }
 
 // An X server of the test's own, which the test can take away; its display name, once a
-// client has reached it: a server that has named its display may still turn the first clients
-// away (one did once, in a loaded Debian root), and the app then ends before its window
-// exists.
+// client has reached it. It does not reset when its last client leaves (-noreset): an X
+// server by default starts over then, and may turn away a client that comes meanwhile. In a
+// Debian 13 root the app now and then could not connect, and ended before its window existed.
 class OwnXServer {
 public:
     OwnXServer()
@@ -222,7 +222,7 @@ public:
         m_server.start(QStringLiteral("Xvfb"),
             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
+                QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QString number;
         while (m_server.waitForReadyRead(30'000)) {
             number += QString::fromLatin1(m_server.readAllStandardOutput());
