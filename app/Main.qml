@@ -13,8 +13,7 @@ ApplicationWindow {
     height: 700
     visible: true
     title: MyApp.title
-    // The home screen draws no fill of its own: this is its background.
-    color: MyApp.screenBackground
+    color: MyApp.background
     Material.theme: MyApp.dark ? Material.Dark : Material.Light
     Material.primary: MyApp.primary
     Material.accent: MyApp.secondary

@@ -31,10 +31,13 @@ Page {
             opener.focusReason = Qt.TabFocusReason
     }
 
-    // The screen's fill is the window's colour, cleared before every frame: a rectangle of the
-    // window's size over it cost a software renderer as much as the rest of the frame, on every
-    // key and every blink of the caret.
-    background: null
+    // Drawn only when it differs from the window's own colour (the theme's background), which
+    // is cleared before every frame: a rectangle of the window's size over it cost a software
+    // renderer as much as the rest of the frame, on every key and every blink of the caret.
+    background: Rectangle {
+        visible: !Qt.colorEqual(color, MyApp.background)
+        color: MyApp.screenBackground
+    }
     // The toolkit's read-only text editor keeps Ctrl+Shift+C from the shortcut below and then
     // leaves the key press unused: from the Cyrillic pane it arrives here.
     Keys.onPressed: event => {
