@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <utility>
+#include <vector>
 
 #include "myapp.h"
 #include "paneinvariant.h"
@@ -37,6 +38,35 @@ void verifyPanes(const AppWindow &app)
     QCOMPARE(app.latinShown(), app.state()->latinText()->text());
     QCOMPARE(app.cyrillicShown(), app.state()->cyrillicText()->text());
     QCOMPARE(app.state()->cyrillicText()->text(), unSkrivo(app.state()->latinText()->text()));
+}
+
+// The shown items of a window that draw through an offscreen pass of their own: an item
+// rendered as a layer, or a shader effect (or its source).
+QStringList drawnOffscreen(QQuickWindow *window)
+{
+    QStringList found;
+    std::vector<QQuickItem *> pending{window->contentItem()};
+    while (!pending.empty()) {
+        QQuickItem *item = pending.back();
+        pending.pop_back();
+        if (!item->isVisible())
+            continue;
+        const bool layered = QQmlProperty::read(item, QStringLiteral("layer.enabled")).toBool();
+        if (layered || item->inherits("QQuickShaderEffect")
+            || item->inherits("QQuickShaderEffectSource")) {
+            QString path = QString::fromLatin1(item->metaObject()->className());
+            for (QQuickItem *outer = item->parentItem(); outer; outer = outer->parentItem()) {
+                if (!outer->objectName().isEmpty()) {
+                    path += QStringLiteral(" in ") + outer->objectName();
+                    break;
+                }
+            }
+            found << path;
+        }
+        const QList<QQuickItem *> children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return found;
 }
 
 // The part of an item that can be drawn: its scene rectangle cut by every clipping item
@@ -618,6 +648,43 @@ private slots:
         QSignalSpy frames(app.window(), &QQuickWindow::frameSwapped);
         QTest::qWait(10 * interval);
         QCOMPARE(frames.size(), 0);
+    }
+
+    // Every part of the home screen, and the drawer's buttons, is drawn straight into the
+    // window: an offscreen pass costs each frame that redraws it, and the first frame its
+    // shaders. The floating buttons keep a shadow, darkest just below them.
+    void theHomeScreenDrawsNothingOffscreen_data()
+    {
+        QTest::addColumn<bool>("drawerOpen");
+        QTest::newRow("at rest") << false;
+        QTest::newRow("the drawer open") << true;
+    }
+    void theHomeScreenDrawsNothingOffscreen()
+    {
+        QFETCH(bool, drawerOpen);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        if (drawerOpen) {
+            app.click(app.item("menuButton"));
+            QVERIFY(AppWindow::waitForPopup(app.drawer(), true));
+        }
+        zorvala::testing::settle(app.window());
+        const QStringList offscreen = drawnOffscreen(app.window());
+        QVERIFY2(offscreen.isEmpty(), qPrintable(offscreen.join(QStringLiteral(", "))));
+
+        QQuickItem *button = app.item(drawerOpen ? "eraseButton" : "helpButton");
+        const QImage shown = app.grab();
+        const QRectF rect = sceneRect(button);
+        const qreal scale = shown.devicePixelRatio();
+        const auto pixel = [&](QPointF at) { return shown.pixel((at * scale).toPoint()); };
+        // Below the button against the same row farther out, where no shadow reaches.
+        const QRgb under = pixel({rect.center().x(), rect.bottom() + 2});
+        const QRgb beside = pixel({rect.center().x() + (drawerOpen ? 60 : -60), rect.bottom() + 2});
+        QVERIFY2(qRed(under) + 3 <= qRed(beside) && qGreen(under) + 3 <= qGreen(beside)
+                && qBlue(under) + 3 <= qBlue(beside),
+            qPrintable(QStringLiteral("%1 under the button, %2 beside it")
+                           .arg(under, 8, 16)
+                           .arg(beside, 8, 16)));
     }
 };
 
