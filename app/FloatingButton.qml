@@ -18,23 +18,6 @@ RoundButton {
     // The circle's size: the regular 56, or less where a column of them must fit.
     property real diameter: 56
 
-    // One disc of the shadow, under the button: wider than it by `grow` on each side, moved
-    // `down`, black at the opacity `alpha`.
-    component ShadowDisc: Rectangle {
-        required property real grow
-        required property real down
-        required property real alpha
-
-        objectName: "shadowDisc"
-        z: -1
-        x: -grow
-        y: down - grow
-        width: parent.width + 2 * grow
-        height: width
-        radius: width / 2
-        color: Qt.rgba(0, 0, 0, alpha)
-    }
-
     width: button.diameter
     height: button.diameter
     padding: 0
@@ -45,54 +28,51 @@ RoundButton {
     rightInset: 0
     Material.background: MyApp.secondary
     Material.foreground: MyApp.onSecondary
-    // The circle, its hover and press tints as the style draws them, and a shadow of its own.
-    // The style draws the button into an offscreen layer and its shadow into a second one,
-    // then both through a shader effect: two extra passes and their shaders, which on a
-    // software renderer were a fifth of the window's first frame. The shadow here is a stack
-    // of faint discs, each a little lower than the button and wider by a fixed amount, fitted
-    // to the style's shadow at elevation 6: within two levels of a channel on the window's
-    // background, most pixels equal, and within six over the drawer's dimmed page. It stays
-    // the same while the button is pressed, as that shadow did at the fixed elevation.
+    // The circle, its hover and press tints as the style draws them, and a shadow of its own
+    // (ShadowStep.qml) in place of the style's layers, fitted to its shadow at elevation 6:
+    // within two levels of a channel on the window's background, most pixels equal, and within
+    // six over the drawer's dimmed page. It stays the same while the button is pressed, as that
+    // shadow did at the fixed elevation.
     background: Rectangle {
         radius: width / 2
         color: button.Material.background
 
-        ShadowDisc {
+        ShadowStep {
             grow: 23.16
             down: 4.54
             alpha: 0.0094
         }
-        ShadowDisc {
+        ShadowStep {
             grow: 17.94
             down: 3.27
             alpha: 0.0118
         }
-        ShadowDisc {
+        ShadowStep {
             grow: 13.66
             down: 3.14
             alpha: 0.0146
         }
-        ShadowDisc {
+        ShadowStep {
             grow: 10.45
             down: 3.26
             alpha: 0.0166
         }
-        ShadowDisc {
+        ShadowStep {
             grow: 7.79
             down: 3.32
             alpha: 0.0169
         }
-        ShadowDisc {
+        ShadowStep {
             grow: 5.46
             down: 3.33
             alpha: 0.0196
         }
-        ShadowDisc {
+        ShadowStep {
             grow: 2.77
             down: 3.63
             alpha: 0.0235
         }
-        ShadowDisc {
+        ShadowStep {
             grow: -1.63
             down: 5.17
             alpha: 0.028

@@ -38,11 +38,49 @@ Drawer {
     focus: true
     Material.background: MyApp.helpSheetBackground
 
-    // Material 3 (Qt 6.5 on) rounds a sheet's top corners; this one stays square.
-    Binding {
-        target: sheet.background
-        property: "radius"
-        value: 0
+    // The style's panel, square (Material 3, from Qt 6.5, rounds a sheet's top corners), with a
+    // shadow of its own above it in place of the style's layer: a gradient fitted to the
+    // style's shadow at the sheet's elevation, row by row within two levels of a channel over
+    // the dimmed page, across the whole width (the style's fades over the last 20 px at either
+    // end). The toolkit's software renderer draws no layer: the sheet showed its texts alone.
+    background: Rectangle {
+        color: sheet.Material.dialogColor
+
+        Rectangle {
+            anchors.bottom: parent.top
+            width: parent.width
+            height: 56
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: Qt.rgba(0, 0, 0, 0)
+                }
+                GradientStop {
+                    position: 0.15
+                    color: Qt.rgba(0, 0, 0, 0.006)
+                }
+                GradientStop {
+                    position: 0.29
+                    color: Qt.rgba(0, 0, 0, 0.024)
+                }
+                GradientStop {
+                    position: 0.473
+                    color: Qt.rgba(0, 0, 0, 0.054)
+                }
+                GradientStop {
+                    position: 0.652
+                    color: Qt.rgba(0, 0, 0, 0.108)
+                }
+                GradientStop {
+                    position: 0.83
+                    color: Qt.rgba(0, 0, 0, 0.175)
+                }
+                GradientStop {
+                    position: 1
+                    color: Qt.rgba(0, 0, 0, 0.256)
+                }
+            }
+        }
     }
 
     contentItem: Loader {

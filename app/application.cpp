@@ -120,8 +120,8 @@ void fitTheAddressSpaceLimit()
 // toolkit ends the process with qFatal once the window is shown. Makes one context first;
 // when that fails, the window is drawn by the toolkit's software renderer instead, and one
 // line says so, with the platform's first complaint as the reason (its other messages of the
-// attempt are dropped). The software renderer draws no shader effects: Material's shadows
-// and ripples are missing, the controls and texts are all there.
+// attempt are dropped). The software renderer draws no layers and no shader effects: the
+// window's own shadows and panels are plain shapes, which it draws as OpenGL does.
 void chooseTheRenderer()
 {
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)

@@ -5,6 +5,7 @@
 // The real window drawn by the toolkit's software renderer, as where no OpenGL context can be
 // made: that renderer draws no layer and no shader effect, so whatever the window draws
 // through one is missing there.
+#include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -73,6 +74,82 @@ private slots:
                                .arg(under, 8, 16)
                                .arg(beside, 8, 16)));
         }
+    }
+
+    // A selection menu opened over the text shows its panel under its items, hiding the text
+    // there, and its shadow below the panel.
+    void aSelectionMenuHidesTheTextUnderIt()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        app.click(app.latinArea());
+        app.paste(QStringLiteral("privet kak dela privet kak dela\n").repeated(30));
+        app.clickAt(app.latinArea(), QPointF(30, 25), Qt::RightButton);
+        QObject *menu = app.latinField()->property("menu").value<QObject *>();
+        QTRY_VERIFY(menu->property("opened").toBool());
+        // It opens at the pointer, which the test's events leave where it was.
+        menu->setProperty("x", 100);
+        menu->setProperty("y", 100);
+        auto *panel = menu->property("background").value<QQuickItem *>();
+        QVERIFY(panel);
+        const QImage shown = app.grab();
+        const qreal scale = shown.devicePixelRatio();
+        const auto pixel = [&](QPointF at) { return shown.pixel((at * scale).toPoint()); };
+        const QRectF rect = sceneRect(panel);
+        const QRgb color = panel->property("color").value<QColor>().rgba();
+        // Right of the items' texts, down the whole panel: the panel's colour alone.
+        int other = 0;
+        for (qreal y = rect.top() + 4; y < rect.bottom() - 4; ++y) {
+            for (qreal x = rect.right() - 80; x < rect.right() - 4; ++x)
+                other += isNear(pixel({x, y}), color, 2) ? 0 : 1;
+        }
+        QCOMPARE(other, 0);
+        // Below the panel, darker than the same place once the menu has closed.
+        const QPointF below(rect.center().x(), rect.bottom() + 2);
+        QMetaObject::invokeMethod(menu, "close");
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        const QImage closed = app.grab();
+        const QRgb shadowed = pixel(below);
+        const QRgb bare = closed.pixel((below * scale).toPoint());
+        QVERIFY2(qGray(shadowed) + 3 <= qGray(bare),
+            qPrintable(QStringLiteral("%1 under the menu, %2 without it")
+                           .arg(shadowed, 8, 16)
+                           .arg(bare, 8, 16)));
+    }
+
+    // The help sheet shows its panel from one end of the window to the other, hiding the page
+    // behind it, and its shadow above it.
+    void theHelpSheetShowsItsPanel()
+    {
+        AppWindow app;
+        QVERIFY(app.isReady());
+        const QImage before = app.grab();
+        app.click(app.item("helpButton"));
+        QVERIFY(AppWindow::waitForPopup(app.helpSheet(), true));
+        auto *panel = app.helpSheet()->property("background").value<QQuickItem *>();
+        QVERIFY(panel);
+        const QImage shown = app.grab();
+        const qreal scale = shown.devicePixelRatio();
+        const auto pixel = [&](QPointF at) { return shown.pixel((at * scale).toPoint()); };
+        const QRectF rect = sceneRect(panel);
+        const QRgb color = panel->property("color").value<QColor>().rgba();
+        // Its top rows, above the heading, and its bottom row, under the close button.
+        int other = 0;
+        for (const qreal y : {rect.top() + 2, rect.top() + 8, rect.bottom() - 2}) {
+            for (qreal x = rect.left(); x < rect.right(); ++x)
+                other += isNear(pixel({x, y}), color, 2) ? 0 : 1;
+        }
+        QCOMPARE(other, 0);
+        // Above it, darker than the same place before it opened, by more than the dimming.
+        const QPointF above(rect.center().x(), rect.top() - 2);
+        const QPointF higher = above - QPointF(0, 100);
+        const auto darkening = [&](QPointF at) {
+            return qGray(before.pixel((at * scale).toPoint())) - qGray(pixel(at));
+        };
+        QVERIFY2(darkening(above) >= darkening(higher) + 3,
+            qPrintable(QStringLiteral("%1 levels darker above the sheet, %2 higher up")
+                           .arg(darkening(above))
+                           .arg(darkening(higher))));
     }
 };
 

@@ -650,39 +650,65 @@ private slots:
         QCOMPARE(frames.size(), 0);
     }
 
-    // Every part of the home screen, and the drawer's buttons, is drawn straight into the
-    // window: an offscreen pass costs each frame that redraws it, and the first frame its
-    // shaders. The floating buttons keep a shadow, darkest just below them.
-    void theHomeScreenDrawsNothingOffscreen_data()
+    // Every part of the home screen, the drawer's buttons, a selection menu and the help sheet
+    // are drawn straight into the window: an offscreen pass costs each frame that redraws it,
+    // and the first frame its shaders (and the software renderer draws none). The floating
+    // buttons and the menu keep a shadow, darkest just below them, the sheet one above it.
+    void theWindowDrawsNothingOffscreen_data()
     {
-        QTest::addColumn<bool>("drawerOpen");
-        QTest::newRow("at rest") << false;
-        QTest::newRow("the drawer open") << true;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("at rest") << QStringLiteral("helpButton");
+        QTest::newRow("the drawer open") << QStringLiteral("eraseButton");
+        QTest::newRow("a selection menu open") << QStringLiteral("menu");
+        QTest::newRow("the help sheet open") << QStringLiteral("helpSheet");
     }
-    void theHomeScreenDrawsNothingOffscreen()
+    void theWindowDrawsNothingOffscreen()
     {
-        QFETCH(bool, drawerOpen);
+        QFETCH(QString, shown);
         AppWindow app;
         QVERIFY(app.isReady());
-        if (drawerOpen) {
-            app.click(app.item("menuButton"));
-            QVERIFY(AppWindow::waitForPopup(app.drawer(), true));
+        QQuickItem *raised = nullptr;
+        // Where the same row is seen farther out, beyond the shadow.
+        QPointF farther;
+        if (shown == QLatin1String("menu")) {
+            app.clickAt(app.latinArea(), QPointF(30, 25), Qt::RightButton);
+            QObject *menu = app.latinField()->property("menu").value<QObject *>();
+            QTRY_VERIFY(menu->property("opened").toBool());
+            // It opens at the pointer, which the test's events leave where it was.
+            menu->setProperty("x", 100);
+            menu->setProperty("y", 100);
+            raised = menu->property("background").value<QQuickItem *>();
+            farther = {0, 40};
+        } else if (shown == QLatin1String("helpSheet")) {
+            app.click(app.item("helpButton"));
+            QVERIFY(AppWindow::waitForPopup(app.helpSheet(), true));
+            raised = app.helpSheet()->property("background").value<QQuickItem *>();
+            // Its shadow is above it: from just above its edge to well above.
+            farther = {0, -80};
+        } else {
+            if (shown == QLatin1String("eraseButton")) {
+                app.click(app.item("menuButton"));
+                QVERIFY(AppWindow::waitForPopup(app.drawer(), true));
+            }
+            raised = app.item(qPrintable(shown));
+            farther = {shown == QLatin1String("helpButton") ? -60.0 : 60.0, 0};
         }
+        QVERIFY(raised);
         zorvala::testing::settle(app.window());
         const QStringList offscreen = drawnOffscreen(app.window());
         QVERIFY2(offscreen.isEmpty(), qPrintable(offscreen.join(QStringLiteral(", "))));
 
-        QQuickItem *button = app.item(drawerOpen ? "eraseButton" : "helpButton");
-        const QImage shown = app.grab();
-        const QRectF rect = sceneRect(button);
-        const qreal scale = shown.devicePixelRatio();
-        const auto pixel = [&](QPointF at) { return shown.pixel((at * scale).toPoint()); };
-        // Below the button against the same row farther out, where no shadow reaches.
-        const QRgb under = pixel({rect.center().x(), rect.bottom() + 2});
-        const QRgb beside = pixel({rect.center().x() + (drawerOpen ? 60 : -60), rect.bottom() + 2});
+        const QImage image = app.grab();
+        const qreal scale = image.devicePixelRatio();
+        const auto pixel = [&](QPointF at) { return image.pixel((at * scale).toPoint()); };
+        const QRectF rect = sceneRect(raised);
+        const QPointF below(rect.center().x(),
+            shown == QLatin1String("helpSheet") ? rect.top() - 2 : rect.bottom() + 2);
+        const QRgb under = pixel(below);
+        const QRgb beside = pixel(below + farther);
         QVERIFY2(qRed(under) + 3 <= qRed(beside) && qGreen(under) + 3 <= qGreen(beside)
                 && qBlue(under) + 3 <= qBlue(beside),
-            qPrintable(QStringLiteral("%1 under the button, %2 beside it")
+            qPrintable(QStringLiteral("%1 under it, %2 farther out")
                            .arg(under, 8, 16)
                            .arg(beside, 8, 16)));
     }
