@@ -29,53 +29,30 @@ RoundButton {
     Material.background: MyApp.secondary
     Material.foreground: MyApp.onSecondary
     // The circle, its hover and press tints as the style draws them, and a shadow of its own
-    // (ShadowStep.qml) in place of the style's layers, fitted to its shadow at elevation 6:
-    // within two levels of a channel on the window's background, most pixels equal, and within
-    // six over the drawer's dimmed page. It stays the same while the button is pressed, as that
-    // shadow did at the fixed elevation.
+    // (PaintedShadow) in place of the style's layers, fitted to its shadow at elevation 6:
+    // within two levels of a channel on the window's background, nearly all pixels equal, and
+    // within seven over the drawer's dimmed page. It stays the same while the button is
+    // pressed, as that shadow did at the fixed elevation.
     background: Rectangle {
         radius: width / 2
         color: button.Material.background
 
-        ShadowStep {
-            grow: 23.16
-            down: 4.54
-            alpha: 0.0094
-        }
-        ShadowStep {
-            grow: 17.94
-            down: 3.27
-            alpha: 0.0118
-        }
-        ShadowStep {
-            grow: 13.66
-            down: 3.14
-            alpha: 0.0146
-        }
-        ShadowStep {
-            grow: 10.45
-            down: 3.26
-            alpha: 0.0166
-        }
-        ShadowStep {
-            grow: 7.79
-            down: 3.32
-            alpha: 0.0169
-        }
-        ShadowStep {
-            grow: 5.46
-            down: 3.33
-            alpha: 0.0196
-        }
-        ShadowStep {
-            grow: 2.77
-            down: 3.63
-            alpha: 0.0235
-        }
-        ShadowStep {
-            grow: -1.63
-            down: 5.17
-            alpha: 0.028
+        PaintedShadow {
+            anchors.fill: parent
+            anchors.margins: -extent
+            z: -1
+            extent: 30
+            radius: button.width / 2
+            steps: [
+                {grow: 23.16, down: 4.54, alpha: 0.0094},
+                {grow: 17.94, down: 3.27, alpha: 0.0118},
+                {grow: 13.66, down: 3.14, alpha: 0.0146},
+                {grow: 10.45, down: 3.26, alpha: 0.0166},
+                {grow: 7.79, down: 3.32, alpha: 0.0169},
+                {grow: 5.46, down: 3.33, alpha: 0.0196},
+                {grow: 2.77, down: 3.63, alpha: 0.0235},
+                {grow: -1.63, down: 5.17, alpha: 0.028}
+            ]
         }
         Rectangle {
             anchors.fill: parent

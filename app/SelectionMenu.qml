@@ -22,7 +22,7 @@ Menu {
     width: Math.min(implicitWidth, Overlay.overlay ? Overlay.overlay.width : implicitWidth)
     onAboutToShow: menu.clipboardHasText = menu.editable && menu.editor.canPaste()
 
-    // The style's panel with a shadow of its own (ShadowStep.qml) in place of the style's
+    // The style's panel with a shadow of its own (PaintedShadow) in place of the style's
     // layer, fitted to its shadow at elevation 8 (Material 3, from Qt 6.5, lifts a menu less,
     // and its corners are rounded by one pixel more: the menu looks as on Qt 6.4 on both).
     background: Rectangle {
@@ -31,35 +31,20 @@ Menu {
         radius: 3
         color: menu.Material.dialogColor
 
-        ShadowStep {
-            grow: 15.43
-            down: 3.95
-            alpha: 0.0078
-        }
-        ShadowStep {
-            grow: 10.5
-            down: 5.02
-            alpha: 0.0179
-        }
-        ShadowStep {
-            grow: 7.3
-            down: 6.09
-            alpha: 0.0236
-        }
-        ShadowStep {
-            grow: 4.41
-            down: 6.03
-            alpha: 0.0373
-        }
-        ShadowStep {
-            grow: -2.45
-            down: 6.9
-            alpha: 0.0861
-        }
-        ShadowStep {
-            grow: -6.55
-            down: 13.91
-            alpha: 0.0643
+        PaintedShadow {
+            anchors.fill: parent
+            anchors.margins: -extent
+            z: -1
+            extent: 21
+            radius: 3
+            steps: [
+                {grow: 15.43, down: 3.95, alpha: 0.0078},
+                {grow: 10.5, down: 5.02, alpha: 0.0179},
+                {grow: 7.3, down: 6.09, alpha: 0.0236},
+                {grow: 4.41, down: 6.03, alpha: 0.0373},
+                {grow: -2.45, down: 6.9, alpha: 0.0861},
+                {grow: -6.55, down: 13.91, alpha: 0.0643}
+            ]
         }
     }
 
