@@ -68,11 +68,10 @@ private slots:
             const QRgb under = pixel({rect.center().x(), rect.bottom() + 2});
             const QRgb beside
                 = pixel({rect.center().x() + (drawerOpen ? 60 : -60), rect.bottom() + 2});
-            QVERIFY2(qGray(under) + 3 <= qGray(beside),
-                qPrintable(QStringLiteral("%1: %2 under it, %3 beside it")
-                               .arg(name)
-                               .arg(under, 8, 16)
-                               .arg(beside, 8, 16)));
+            const QString colors = name + QStringLiteral(": ") + QString::number(under, 16)
+                + QStringLiteral(" under it, ") + QString::number(beside, 16)
+                + QStringLiteral(" beside it");
+            QVERIFY2(qGray(under) + 3 <= qGray(beside), qPrintable(colors));
         }
     }
 
@@ -111,10 +110,9 @@ private slots:
         const QImage closed = app.grab();
         const QRgb shadowed = pixel(below);
         const QRgb bare = closed.pixel((below * scale).toPoint());
-        QVERIFY2(qGray(shadowed) + 3 <= qGray(bare),
-            qPrintable(QStringLiteral("%1 under the menu, %2 without it")
-                           .arg(shadowed, 8, 16)
-                           .arg(bare, 8, 16)));
+        const QString colors = QString::number(shadowed, 16) + QStringLiteral(" under the menu, ")
+            + QString::number(bare, 16) + QStringLiteral(" without it");
+        QVERIFY2(qGray(shadowed) + 3 <= qGray(bare), qPrintable(colors));
     }
 
     // The help sheet shows its panel from one end of the window to the other, hiding the page
@@ -146,10 +144,10 @@ private slots:
         const auto darkening = [&](QPointF at) {
             return qGray(before.pixel((at * scale).toPoint())) - qGray(pixel(at));
         };
-        QVERIFY2(darkening(above) >= darkening(higher) + 3,
-            qPrintable(QStringLiteral("%1 levels darker above the sheet, %2 higher up")
-                           .arg(darkening(above))
-                           .arg(darkening(higher))));
+        const QString levels = QString::number(darkening(above))
+            + QStringLiteral(" levels darker above the sheet, ")
+            + QString::number(darkening(higher)) + QStringLiteral(" higher up");
+        QVERIFY2(darkening(above) >= darkening(higher) + 3, qPrintable(levels));
     }
 };
 

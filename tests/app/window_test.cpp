@@ -706,11 +706,11 @@ private slots:
             shown == QLatin1String("helpSheet") ? rect.top() - 2 : rect.bottom() + 2);
         const QRgb under = pixel(below);
         const QRgb beside = pixel(below + farther);
+        const QString colors = QString::number(under, 16) + QStringLiteral(" under it, ")
+            + QString::number(beside, 16) + QStringLiteral(" farther out");
         QVERIFY2(qRed(under) + 3 <= qRed(beside) && qGreen(under) + 3 <= qGreen(beside)
                 && qBlue(under) + 3 <= qBlue(beside),
-            qPrintable(QStringLiteral("%1 under it, %2 farther out")
-                           .arg(under, 8, 16)
-                           .arg(beside, 8, 16)));
+            qPrintable(colors));
     }
 };
 
