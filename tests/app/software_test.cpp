@@ -23,6 +23,37 @@ namespace {
 // The floating buttons' amber.
 constexpr QRgb amber = 0xFFFFAA04;
 
+// A picture of the window, read at points of its scene.
+class Shot {
+public:
+    explicit Shot(const AppWindow &app)
+        : m_image(app.grab())
+    {
+    }
+    QRgb at(QPointF point) const
+    {
+        return m_image.pixel((point * m_image.devicePixelRatio()).toPoint());
+    }
+    // How many points of `area`, one a pixel, are not near `color`.
+    int otherThan(QRgb color, const QRectF &area) const
+    {
+        int other = 0;
+        for (qreal y = area.top(); y < area.bottom(); ++y) {
+            for (qreal x = area.left(); x < area.right(); ++x)
+                other += isNear(at({x, y}), color, 2) ? 0 : 1;
+        }
+        return other;
+    }
+
+private:
+    QImage m_image;
+};
+
+QRgb colorOf(const QQuickItem *rectangle)
+{
+    return rectangle->property("color").value<QColor>().rgba();
+}
+
 class SoftwareWindowTest : public QObject {
     Q_OBJECT
 
@@ -51,23 +82,21 @@ private slots:
             for (const auto &button : zorvala::testing::drawerButtons)
                 names << QString::fromLatin1(button.objectName);
         }
-        const QImage shown = app.grab();
-        const qreal scale = shown.devicePixelRatio();
-        const auto pixel = [&](QPointF at) { return shown.pixel((at * scale).toPoint()); };
+        const Shot shown(app);
         for (const QString &name : names) {
             QQuickItem *button = app.item(qPrintable(name));
             QVERIFY2(button, qPrintable(name));
             const QRectF rect = sceneRect(button);
             // Near the rim, where no icon is, on both sides.
             for (const qreal side : {-20.0, 20.0}) {
-                const QRgb rim = pixel(rect.center() + QPointF(side, 0));
+                const QRgb rim = shown.at(rect.center() + QPointF(side, 0));
                 QVERIFY2(isNear(rim, amber, 12),
                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(rim, 8, 16)));
             }
             // Just below the button against farther out in the same row.
-            const QRgb under = pixel({rect.center().x(), rect.bottom() + 2});
+            const QRgb under = shown.at({rect.center().x(), rect.bottom() + 2});
             const QRgb beside
-                = pixel({rect.center().x() + (drawerOpen ? 60 : -60), rect.bottom() + 2});
+                = shown.at({rect.center().x() + (drawerOpen ? 60 : -60), rect.bottom() + 2});
             const QString colors = name + QStringLiteral(": ") + QString::number(under, 16)
                 + QStringLiteral(" under it, ") + QString::number(beside, 16)
                 + QStringLiteral(" beside it");
@@ -91,25 +120,16 @@ private slots:
         menu->setProperty("y", 100);
         auto *panel = menu->property("background").value<QQuickItem *>();
         QVERIFY(panel);
-        const QImage shown = app.grab();
-        const qreal scale = shown.devicePixelRatio();
-        const auto pixel = [&](QPointF at) { return shown.pixel((at * scale).toPoint()); };
+        const Shot shown(app);
         const QRectF rect = sceneRect(panel);
-        const QRgb color = panel->property("color").value<QColor>().rgba();
         // Right of the items' texts, down the whole panel: the panel's colour alone.
-        int other = 0;
-        for (qreal y = rect.top() + 4; y < rect.bottom() - 4; ++y) {
-            for (qreal x = rect.right() - 80; x < rect.right() - 4; ++x)
-                other += isNear(pixel({x, y}), color, 2) ? 0 : 1;
-        }
-        QCOMPARE(other, 0);
+        QCOMPARE(shown.otherThan(colorOf(panel), rect.adjusted(rect.width() - 80, 4, -4, -4)), 0);
         // Below the panel, darker than the same place once the menu has closed.
         const QPointF below(rect.center().x(), rect.bottom() + 2);
         QMetaObject::invokeMethod(menu, "close");
         QTRY_VERIFY(!menu->property("visible").toBool());
-        const QImage closed = app.grab();
-        const QRgb shadowed = pixel(below);
-        const QRgb bare = closed.pixel((below * scale).toPoint());
+        const QRgb shadowed = shown.at(below);
+        const QRgb bare = Shot(app).at(below);
         const QString colors = QString::number(shadowed, 16) + QStringLiteral(" under the menu, ")
             + QString::number(bare, 16) + QStringLiteral(" without it");
         QVERIFY2(qGray(shadowed) + 3 <= qGray(bare), qPrintable(colors));
@@ -121,29 +141,21 @@ private slots:
     {
         AppWindow app;
         QVERIFY(app.isReady());
-        const QImage before = app.grab();
+        const Shot before(app);
         app.click(app.item("helpButton"));
         QVERIFY(AppWindow::waitForPopup(app.helpSheet(), true));
         auto *panel = app.helpSheet()->property("background").value<QQuickItem *>();
         QVERIFY(panel);
-        const QImage shown = app.grab();
-        const qreal scale = shown.devicePixelRatio();
-        const auto pixel = [&](QPointF at) { return shown.pixel((at * scale).toPoint()); };
+        const Shot shown(app);
         const QRectF rect = sceneRect(panel);
-        const QRgb color = panel->property("color").value<QColor>().rgba();
         // Its top rows, above the heading, and its bottom row, under the close button.
-        int other = 0;
-        for (const qreal y : {rect.top() + 2, rect.top() + 8, rect.bottom() - 2}) {
-            for (qreal x = rect.left(); x < rect.right(); ++x)
-                other += isNear(pixel({x, y}), color, 2) ? 0 : 1;
-        }
-        QCOMPARE(other, 0);
+        for (const qreal y : {rect.top() + 2, rect.top() + 8, rect.bottom() - 2})
+            QCOMPARE(shown.otherThan(colorOf(panel), {rect.left(), y, rect.width(), 1}), 0);
         // Above it, darker than the same place before it opened, by more than the dimming.
         const QPointF above(rect.center().x(), rect.top() - 2);
         const QPointF higher = above - QPointF(0, 100);
-        const auto darkening = [&](QPointF at) {
-            return qGray(before.pixel((at * scale).toPoint())) - qGray(pixel(at));
-        };
+        const auto darkening
+            = [&](QPointF at) { return qGray(before.at(at)) - qGray(shown.at(at)); };
         const QString levels = QString::number(darkening(above))
             + QStringLiteral(" levels darker above the sheet, ")
             + QString::number(darkening(higher)) + QStringLiteral(" higher up");
