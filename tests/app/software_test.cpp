@@ -30,10 +30,7 @@ public:
         : m_image(app.grab())
     {
     }
-    QRgb at(QPointF point) const
-    {
-        return m_image.pixel((point * m_image.devicePixelRatio()).toPoint());
-    }
+    QRgb at(QPointF point) const { return zorvala::testing::scenePixel(m_image, point); }
     // How many points of `area`, one a pixel, are not near `color`.
     int otherThan(QRgb color, const QRectF &area) const
     {
@@ -112,12 +109,8 @@ private slots:
         QVERIFY(app.isReady());
         app.click(app.latinArea());
         app.paste(QStringLiteral("privet kak dela privet kak dela\n").repeated(30));
-        app.clickAt(app.latinArea(), QPointF(30, 25), Qt::RightButton);
-        QObject *menu = app.latinField()->property("menu").value<QObject *>();
-        QTRY_VERIFY(menu->property("opened").toBool());
-        // It opens at the pointer, which the test's events leave where it was.
-        menu->setProperty("x", 100);
-        menu->setProperty("y", 100);
+        QObject *menu = app.openSelectionMenu(app.latinField(), {100, 100});
+        QVERIFY(menu);
         auto *panel = menu->property("background").value<QQuickItem *>();
         QVERIFY(panel);
         const Shot shown(app);

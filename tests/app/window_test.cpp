@@ -671,12 +671,8 @@ private slots:
         // Where the same row is seen farther out, beyond the shadow.
         QPointF farther;
         if (shown == QLatin1String("menu")) {
-            app.clickAt(app.latinArea(), QPointF(30, 25), Qt::RightButton);
-            QObject *menu = app.latinField()->property("menu").value<QObject *>();
-            QTRY_VERIFY(menu->property("opened").toBool());
-            // It opens at the pointer, which the test's events leave where it was.
-            menu->setProperty("x", 100);
-            menu->setProperty("y", 100);
+            QObject *menu = app.openSelectionMenu(app.latinField(), {100, 100});
+            QVERIFY(menu);
             raised = menu->property("background").value<QQuickItem *>();
             farther = {0, 40};
         } else if (shown == QLatin1String("helpSheet")) {
@@ -699,13 +695,11 @@ private slots:
         QVERIFY2(offscreen.isEmpty(), qPrintable(offscreen.join(QStringLiteral(", "))));
 
         const QImage image = app.grab();
-        const qreal scale = image.devicePixelRatio();
-        const auto pixel = [&](QPointF at) { return image.pixel((at * scale).toPoint()); };
         const QRectF rect = sceneRect(raised);
         const QPointF below(rect.center().x(),
             shown == QLatin1String("helpSheet") ? rect.top() - 2 : rect.bottom() + 2);
-        const QRgb under = pixel(below);
-        const QRgb beside = pixel(below + farther);
+        const QRgb under = zorvala::testing::scenePixel(image, below);
+        const QRgb beside = zorvala::testing::scenePixel(image, below + farther);
         const QString colors = QString::number(under, 16) + QStringLiteral(" under it, ")
             + QString::number(beside, 16) + QStringLiteral(" farther out");
         QVERIFY2(qRed(under) + 3 <= qRed(beside) && qGreen(under) + 3 <= qGreen(beside)

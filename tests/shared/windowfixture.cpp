@@ -77,6 +77,11 @@ QPointF sceneCentre(const QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
 
+QRgb scenePixel(const QImage &image, QPointF scenePoint)
+{
+    return image.pixel((scenePoint * image.devicePixelRatio()).toPoint());
+}
+
 bool isNear(QRgb actual, QRgb expected, int tolerance)
 {
     return qAbs(qRed(actual) - qRed(expected)) <= tolerance
@@ -176,6 +181,17 @@ QImage AppWindow::grab() const
 {
     settle(m_window);
     return m_window->grabWindow();
+}
+
+QObject *AppWindow::openSelectionMenu(QQuickItem *field, QPointF place)
+{
+    clickAt(textArea(field), QPointF(30, 25), Qt::RightButton);
+    auto *menu = field->property("menu").value<QObject *>();
+    if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }))
+        return nullptr;
+    menu->setProperty("x", place.x());
+    menu->setProperty("y", place.y());
+    return menu;
 }
 
 QString AppWindow::documentText(QQuickItem *area)

@@ -91,6 +91,9 @@ public:
 
     // The window as drawn once the events sent so far are handled.
     QImage grab() const;
+    // Opens a pane's selection menu with a right click and moves it to `place` (it opens at
+    // the pointer, which the tests' events leave where it was); null if it did not open.
+    QObject *openSelectionMenu(QQuickItem *field, QPointF place);
 
     // The units a pane lays out and draws: its view's text, which is its text model's.
     static QString documentText(QQuickItem *area);
@@ -119,6 +122,9 @@ QString unSkrivo(const QString &latin);
 // An item's box, and its centre, in scene (window) coordinates.
 QRectF sceneRect(const QQuickItem *item);
 QPointF sceneCentre(const QQuickItem *item);
+
+// The pixel of a picture of the window at a scene point, whatever the window's pixel ratio.
+QRgb scenePixel(const QImage &image, QPointF scenePoint);
 
 // Whether a colour is the expected one within `tolerance` steps in each of red, green and blue,
 // allowing for antialiasing and blending.
