@@ -127,11 +127,20 @@ IncrementalConversion::Replacement IncrementalConversion::replaceAll(std::u16str
 IncrementalConversion::Replacement IncrementalConversion::update(
     std::u16string_view latin, const Edit &edit)
 {
-    // The edit must take the text converted last to `latin`.
-    if (edit.removed > m_latinSize || edit.position > m_latinSize - edit.removed
-        || edit.inserted > latin.size() || edit.position > latin.size() - edit.inserted
-        || latin.size() + edit.removed != m_latinSize + edit.inserted)
-        return replaceAll(latin);
+    if (std::optional<Replacement> replacement = updateWithin(latin, 0, latin.size(), edit))
+        return std::move(*replacement);
+    return replaceAll(latin);
+}
+
+std::optional<IncrementalConversion::Replacement> IncrementalConversion::updateWithin(
+    std::u16string_view window, std::size_t windowStart, std::size_t latinSize, const Edit &edit)
+{
+    // The edit must take the text converted last to one of `latinSize` units.
+    if (windowStart > latinSize || window.size() > latinSize - windowStart
+        || edit.removed > m_latinSize || edit.position > m_latinSize - edit.removed
+        || edit.inserted > latinSize || edit.position > latinSize - edit.inserted
+        || latinSize + edit.removed != m_latinSize + edit.inserted)
+        return std::nullopt;
     const std::size_t editEnd = edit.position + edit.removed; // in the old text
 
     // The pieces from the one holding the unit `contextUnits` before the edit to the one
@@ -155,24 +164,32 @@ IncrementalConversion::Replacement IncrementalConversion::update(
         lettersRemoved += m_pieces[last].letters;
         ++last;
     }
-
     const std::size_t newEnd = latinEnd + edit.inserted - edit.removed;
+
+    // The conversion reads only the pieces: no occurrence of a sequence crosses their outer
+    // ends, so whether a gap between them is a cut is decided by units between those ends.
+    if (latinStart < windowStart || newEnd > windowStart + window.size())
+        return std::nullopt;
+    const std::u16string_view latin = window;
+    const std::size_t from = latinStart - windowStart;
+    const std::size_t to = newEnd - windowStart;
+
     const std::size_t letters
-        = m_letters - lettersRemoved + asciiLetters(latin.substr(latinStart, newEnd - latinStart));
+        = m_letters - lettersRemoved + asciiLetters(latin.substr(from, to - from));
     // The first letter converts the whole text, and without letters it stays as typed.
     if ((letters > 0) != (m_letters > 0))
-        return replaceAll(latin);
+        return std::nullopt;
 
     std::vector<Piece> pieces;
-    std::u16string inserted = converted(newEnd - latinStart, [&](char16_t *out) {
-        return convertPieces(latin, latinStart, newEnd, letters > 0, out, pieces);
+    std::u16string inserted = converted(to - from, [&](char16_t *out) {
+        return convertPieces(latin, from, to, letters > 0, out, pieces);
     });
     Replacement replacement{cyrillicStart, cyrillicRemoved, std::move(inserted)};
     m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
         m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
     m_pieces.insert(
         m_pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.begin(), pieces.end());
-    m_latinSize = latin.size();
+    m_latinSize = latinSize;
     m_cyrillicSize = m_cyrillicSize - cyrillicRemoved + replacement.inserted.size();
     m_letters = letters;
     return replacement;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,15 @@ public:
     // text, or a size that does not add up to `latin`) converts the whole text, as reset()
     // does.
     [[nodiscard]] Replacement update(std::u16string_view latin, const Edit &edit);
+    // As update(), for a caller that holds the text after the edit in parts and reads out only
+    // the part around the edit: `window` holds its units from `windowStart` on, and `latinSize`
+    // is its whole length. Where the conversion needs more than the window (the pieces around
+    // the edit, and the units that decide their ends, reach past it), or the whole text (the
+    // edit adds the first ASCII letter or removes the last, or does not fit the text converted
+    // last), nothing changes and the result is empty: the caller then passes the whole text to
+    // update().
+    [[nodiscard]] std::optional<Replacement> updateWithin(std::u16string_view window,
+        std::size_t windowStart, std::size_t latinSize, const Edit &edit);
 
     // A piece ends at the first cut at or after this many units from its start, unless the
     // part being converted ends within twice as many.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ std::u16string literal(std::u16string_view text)
 std::u16string applied(std::u16string text, const IncrementalConversion::Replacement &replacement)
 {
     return text.replace(replacement.position, replacement.removed, replacement.inserted);
+}
+
+bool isAsciiLetter(char16_t unit)
+{
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
 std::u16string repeated(std::u16string_view unit, std::size_t count)
@@ -208,6 +214,49 @@ TEST_P(RandomEdits, KeepTheConversionOfTheWholeText)
             conversion.update(latin, {edit.position, edit.removed, edit.inserted.size()}));
         ASSERT_EQ(cyrillic, literal(latin)) << "step " << step;
     }
+}
+
+// The same edits converted from a window of the text around each: a window too small leaves
+// the conversion as it was, for the whole text to convert the edit; one that holds four pieces'
+// worth on either side of the edit always does, unless the edit converts the whole text.
+TEST_P(RandomEdits, ConvertFromAWindowAroundTheEdit)
+{
+    const RandomCase &c = GetParam();
+    const std::uint64_t seed = testSeed();
+    SCOPED_TRACE("replay with ZORVALA_TEST_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    const std::size_t roomy = 4 * IncrementalConversion::pieceUnits();
+    IncrementalConversion conversion;
+    std::u16string latin;
+    std::u16string cyrillic = conversion.reset(latin);
+    int declined = 0;
+    for (int step = 0; step < c.steps; ++step) {
+        const RandomEdit edit = randomEdit(rng, latin.size(), *c.alphabet, 8000);
+        const bool hadLetter = std::any_of(latin.begin(), latin.end(), isAsciiLetter);
+        latin.replace(edit.position, edit.removed, edit.inserted);
+        const bool hasLetter = std::any_of(latin.begin(), latin.end(), isAsciiLetter);
+        const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
+        const std::size_t margin = kind == 0
+            ? roomy
+            : std::uniform_int_distribution<std::size_t>(0, kind == 1 ? 16 : roomy)(rng);
+        const std::size_t from = edit.position - std::min(edit.position, margin);
+        const std::size_t to = std::min(latin.size(), edit.position + edit.inserted.size() + margin);
+        const IncrementalConversion::Edit converted{
+            edit.position, edit.removed, edit.inserted.size()};
+        const std::optional<IncrementalConversion::Replacement> replacement
+            = conversion.updateWithin(std::u16string_view(latin).substr(from, to - from), from,
+                latin.size(), converted);
+        if (replacement) {
+            cyrillic = applied(cyrillic, *replacement);
+        } else {
+            ++declined;
+            ASSERT_FALSE(margin == roomy && hadLetter == hasLetter) << "step " << step;
+            cyrillic = applied(cyrillic, conversion.update(latin, converted));
+        }
+        ASSERT_EQ(cyrillic, literal(latin)) << "step " << step;
+        ASSERT_EQ(conversion.latinSize(), latin.size()) << "step " << step;
+    }
+    EXPECT_GT(declined, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, RandomEdits,
