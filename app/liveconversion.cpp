@@ -6,6 +6,8 @@
 
 #include "skrivo.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,10 +46,9 @@ QString convertLatinText(QStringView latin)
 
 QString LiveConversion::convertWhole(QStringView latin)
 {
-    // Written where the Cyrillic model will keep it: the one copy of a long conversion, with
-    // room before it for the edits of keys typed near the front of the text.
+    // Written where the Cyrillic model will keep it: the one copy of a long conversion.
     const auto room = qsizetype(IncrementalConversion::roomFor(std::size_t(latin.size())));
-    QString cyrillic = longTextBuffer(room, room / 4);
+    QString cyrillic = longTextBuffer(room);
     const std::size_t size
         = m_conversion.reset(engineText(latin), reinterpret_cast<char16_t *>(cyrillic.data()));
     cyrillic.truncate(qsizetype(size));
@@ -61,13 +62,22 @@ void LiveConversion::update(const TextModel &latin, TextModel &cyrillic)
     const TextEdit *edit = latin.edit();
     // An edit that makes most of the text anew (a paste into an empty or a selected text) is
     // converted whole, as fast as around the edit, into the string the model then keeps.
-    const bool mostlyNew = edit && edit->inserted * 2 >= latin.text().size();
+    const bool mostlyNew = edit && edit->inserted * 2 >= latin.size();
     if (inStep && latinRevision == m_latinRevision) {
         // The same text, so the same conversion: setting it again clears the selection only.
         cyrillic.setSelection({}, {});
     } else if (inStep && edit && !mostlyNew && latinRevision == m_latinRevision + 1) {
-        const IncrementalConversion::Replacement replacement
-            = m_conversion.update(engineText(latin.text()), engineEdit(*edit));
+        // Read from the part of the text around the edit where that holds the pieces the
+        // conversion takes again (nearly always), from the whole text otherwise.
+        const qsizetype margin = qsizetype(4 * IncrementalConversion::pieceUnits());
+        const qsizetype from = std::max<qsizetype>(0, edit->position - margin);
+        const qsizetype to = std::min(latin.size(), edit->position + edit->inserted + margin);
+        std::optional<IncrementalConversion::Replacement> within
+            = m_conversion.updateWithin(engineText(latin.units(from, to - from)), std::size_t(from),
+                std::size_t(latin.size()), engineEdit(*edit));
+        const IncrementalConversion::Replacement replacement = within
+            ? std::move(*within)
+            : m_conversion.update(engineText(latin.text()), engineEdit(*edit));
         cyrillic.replace(static_cast<qsizetype>(replacement.position),
             static_cast<qsizetype>(replacement.removed),
             QStringView(

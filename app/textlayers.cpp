@@ -52,16 +52,27 @@ int ParagraphIndex::paragraphAt(qsizetype position) const
     return std::min(found, count() - 1);
 }
 
+ParagraphIndex::Span ParagraphIndex::spanOf(
+    qsizetype position, qsizetype removed, qsizetype inserted) const
+{
+    const int last = paragraphAt(position + removed);
+    return {start(paragraphAt(position)), start(last) + length(last) - removed + inserted};
+}
+
 ParagraphChange ParagraphIndex::apply(
     QStringView text, qsizetype position, qsizetype removed, qsizetype inserted)
 {
+    return apply(text, 0, position, removed, inserted);
+}
+
+ParagraphChange ParagraphIndex::apply(QStringView units, qsizetype unitsStart, qsizetype position,
+    qsizetype removed, qsizetype inserted)
+{
     const int first = paragraphAt(position);
     const int last = paragraphAt(position + removed);
-    const qsizetype from = start(first);
-    const qsizetype oldEnd = start(last) + length(last);
-    const qsizetype newEnd = oldEnd - removed + inserted;
+    const Span span = spanOf(position, removed, inserted);
     std::vector<qsizetype> lengths;
-    split(text.sliced(from, newEnd - from), lengths);
+    split(units.sliced(span.start - unitsStart, span.end - span.start), lengths);
     const ParagraphChange change{first, last - first + 1, static_cast<int>(lengths.size())};
     if (change.removed == change.inserted) {
         for (int i = 0; i < change.inserted; ++i) {

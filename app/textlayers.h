@@ -106,6 +106,17 @@ public:
     // to `inserted` units, and `text` is the text after.
     ParagraphChange apply(
         QStringView text, qsizetype position, qsizetype removed, qsizetype inserted);
+    // The same, for a reader that holds only a part of the text after the edit: `units` are
+    // its units from `unitsStart` on, and hold spanOf(position, removed, inserted) at least.
+    ParagraphChange apply(QStringView units, qsizetype unitsStart, qsizetype position,
+        qsizetype removed, qsizetype inserted);
+    // The units of the text after such an edit that apply() reads, [start, end): the
+    // paragraphs the edit touched, as they are after it.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    Span spanOf(qsizetype position, qsizetype removed, qsizetype inserted) const;
 
     int count() const { return static_cast<int>(m_lengths.size()); }
     // Where a paragraph starts, and its length without its newline.

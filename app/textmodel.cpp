@@ -118,76 +118,19 @@ void preferHugePages(void *data, std::size_t bytes)
 #endif
 }
 
-// The string's own array operations, which remove units at the very front by moving where the
-// string starts, and insert units at the very front into the room the string has there (the
-// string must have room for them, and must not be shared). QString's remove() and prepend()
-// may move the whole string instead, and do on some toolkit versions.
-void removeFront(QString &text, qsizetype count)
-{
-    if (count > 0)
-        text.data_ptr()->erase(text.data_ptr().begin(), count);
-}
+// A gap wide enough for this many units, or for a sixteenth of the text, whichever is more, is
+// made where an edit needs one: typing into a long text widens it rarely.
+constexpr qsizetype minimumGap = 256;
 
-void insertFront(QString &text, QStringView units)
-{
-    if (!units.isEmpty())
-        text.data_ptr()->insert(0, reinterpret_cast<const char16_t *>(units.data()), units.size());
-}
-
-// From this length on, a text edited near its front is moved once into a string with room
-// before its units rather than moved whole on every edit.
+// From this length on, a text given a gap is written into a buffer of its own.
 constexpr qsizetype longText = 64 * 1024;
-
-// Replaces `removed` units of `text` at `position` by `units`, moving the shorter side of the
-// text. A plain replace moves every unit after the edit, which near the front of a long text
-// is nearly all of it, on every key typed there. Removing units from the very front only
-// moves where the string starts, and inserting at the very front writes into the room the
-// string has before its units, so an edit near the front moves only the units before it; a
-// long text with too little room there is moved once into a string with room for a quarter of
-// its length. `units` may be a part of `text`.
-void replaceUnits(QString &text, qsizetype position, qsizetype removed, QStringView units)
-{
-    const qsizetype after = text.size() - position - removed;
-    const qsizetype growth = units.size() - removed;
-    const bool nearTheFront = (position + units.size()) * 8 < after;
-    if (nearTheFront && text.isDetached() && text.data_ptr().freeSpaceAtBegin() >= growth) {
-        QString front;
-        front.reserve(position + units.size());
-        front.append(QStringView(text).first(position)).append(units);
-        removeFront(text, position + removed);
-        insertFront(text, front);
-        return;
-    }
-    if (nearTheFront && text.size() >= longText) {
-        const qsizetype size = text.size() + growth;
-        QString moved = longTextBuffer(size, size / 4);
-        QChar *out = moved.data();
-        const QStringView old(text);
-        std::copy_n(old.data(), position, out);
-        std::copy_n(units.data(), units.size(), out + position);
-        std::copy_n(old.data() + position + removed, after, out + position + units.size());
-        text = std::move(moved);
-        return;
-    }
-    const std::less<const QChar *> precedes;
-    const QChar *start = text.constData();
-    const bool ownUnits
-        = !precedes(units.data(), start) && precedes(units.data(), start + text.size());
-    if (ownUnits)
-        text.replace(position, removed, units.toString());
-    else
-        text.replace(position, removed, units.data(), units.size());
-}
 
 } // namespace
 
-QString longTextBuffer(qsizetype size, qsizetype front)
+QString longTextBuffer(qsizetype size)
 {
-    QString buffer(front + size, Qt::Uninitialized);
+    QString buffer(size, Qt::Uninitialized);
     preferHugePages(buffer.data(), std::size_t(buffer.size()) * sizeof(QChar));
-    // The room stays allocated, and untouched until an edit writes into it.
-    if (size > 0)
-        removeFront(buffer, front);
     return buffer;
 }
 
@@ -238,12 +181,94 @@ TextModel::TextModel(QObject *parent)
 {
 }
 
+const TextValue &TextModel::value() const
+{
+    closeGap();
+    return m_value;
+}
+
+const QString &TextModel::text() const
+{
+    closeGap();
+    return m_value.text;
+}
+
+QStringView TextModel::units(qsizetype start, qsizetype length) const
+{
+    const qsizetype size = this->size();
+    start = std::clamp<qsizetype>(start, 0, size);
+    length = std::clamp<qsizetype>(length, 0, size - start);
+    const qsizetype end = start + length;
+    if (m_gapLength > 0 && start < m_gapStart && end > m_gapStart)
+        moveGap(m_gapStart - start <= end - m_gapStart ? start : end);
+    const QChar *data = m_value.text.constData();
+    return QStringView(start < m_gapStart ? data + start : data + start + m_gapLength, length);
+}
+
+void TextModel::moveGap(qsizetype position) const
+{
+    if (m_gapLength == 0 || position == m_gapStart) {
+        m_gapStart = position;
+        return;
+    }
+    QChar *data = m_value.text.data();
+    const auto bytes = [](qsizetype units) { return std::size_t(units) * sizeof(QChar); };
+    if (position < m_gapStart)
+        std::memmove(data + position + m_gapLength, data + position, bytes(m_gapStart - position));
+    else
+        std::memmove(
+            data + m_gapStart, data + m_gapStart + m_gapLength, bytes(position - m_gapStart));
+    m_gapStart = position;
+}
+
+void TextModel::closeGap() const
+{
+    if (m_gapLength == 0)
+        return;
+    const qsizetype size = this->size();
+    moveGap(size);
+    // The string keeps its room past the end, which the next gap takes again.
+    m_value.text.truncate(size);
+    m_gapLength = 0;
+}
+
+void TextModel::widenGap(qsizetype needed)
+{
+    QString &buffer = m_value.text;
+    if (m_gapLength >= needed) {
+        buffer.detach();
+        return;
+    }
+    const qsizetype size = this->size();
+    const qsizetype wanted = needed + std::max(minimumGap, size / 16);
+    const qsizetype extra = wanted - m_gapLength;
+    const qsizetype after = size - m_gapStart;
+    if (buffer.isDetached() && buffer.data_ptr().freeSpaceAtEnd() >= extra) {
+        // Into the room the string has past its end: the units after the gap move there.
+        buffer.resize(buffer.size() + extra);
+        QChar *data = buffer.data();
+        const qsizetype tail = m_gapStart + m_gapLength;
+        std::memmove(data + m_gapStart + wanted, data + tail, std::size_t(after) * sizeof(QChar));
+        m_gapLength = wanted;
+        return;
+    }
+    const qsizetype total = size + wanted;
+    QString grown = total >= longText ? longTextBuffer(total) : QString(total, Qt::Uninitialized);
+    const QChar *from = buffer.constData();
+    QChar *to = grown.data();
+    std::copy_n(from, m_gapStart, to);
+    std::copy_n(from + m_gapStart + m_gapLength, after, to + m_gapStart + wanted);
+    buffer = std::move(grown);
+    m_gapLength = wanted;
+}
+
 void TextModel::setValue(TextValue value)
 {
-    if (value == m_value)
+    if (value == this->value())
         return;
     const bool textChanged = value.text != m_value.text;
     std::swap(value, m_value);
+    m_gapStart = m_value.text.size();
     if (textChanged)
         ++m_textRevision;
     notify(&value.text, nullptr, nullptr);
@@ -267,19 +292,32 @@ void TextModel::setSelection(TextSelection selection, TextRange composing)
 void TextModel::replace(qsizetype position, qsizetype removed, QStringView inserted,
     TextSelection selection, TextRange composing)
 {
-    const qsizetype size = m_value.text.size();
+    const qsizetype size = this->size();
     const qsizetype from = std::clamp<qsizetype>(position, 0, size);
     const qsizetype count = std::clamp<qsizetype>(removed, 0, size - from);
-    const bool sameText
-        = count == inserted.size() && QStringView(m_value.text).sliced(from, count) == inserted;
-    if (sameText) {
+    // Units of this text itself are copied first: moving the gap moves them.
+    const std::less<const QChar *> precedes;
+    const QChar *buffer = m_value.text.constData();
+    if (!inserted.isEmpty() && !precedes(inserted.data(), buffer)
+        && precedes(inserted.data(), buffer + m_value.text.size())) {
+        const QString copy = inserted.toString();
+        replace(from, count, QStringView(copy), selection, composing);
+        return;
+    }
+    if (count == inserted.size() && units(from, count) == inserted) {
         setSelection(selection, composing);
         return;
     }
-    const TextDifference difference = differenceOf(m_value.text, from, count, inserted);
+    // With the gap at `from`, the text from there on lies in one piece after it, and the edit
+    // is found in that piece alone: the units before `from` are the same in both texts.
+    m_value.text.detach();
+    moveGap(from);
+    const QStringView rest = QStringView(m_value.text).sliced(from + m_gapLength, size - from);
+    const TextDifference difference = differenceOf(rest, 0, count, inserted);
     const qsizetype newSize = size - count + inserted.size();
-    const TextEdit edit{difference.prefix, size - difference.suffix - difference.prefix,
-        newSize - difference.suffix - difference.prefix};
+    const TextEdit edit{from + difference.prefix,
+        size - difference.suffix - from - difference.prefix,
+        newSize - difference.suffix - from - difference.prefix};
     // The units the edit inserts are most often a part of `inserted`, taken as they are; where
     // the text repeats itself around the edit they reach into the units after it, and are
     // gathered first.
@@ -289,8 +327,7 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     if (within + edit.inserted <= inserted.size()) {
         units = inserted.sliced(within, edit.inserted);
     } else {
-        gathered = ReplacedText(m_value.text, from, count, inserted)
-                       .slice(edit.position, edit.position + edit.inserted);
+        gathered = ReplacedText(rest, 0, count, inserted).slice(within, within + edit.inserted);
         units = gathered;
     }
     // The removed units stay readable while the listeners run, at the cost of the smaller part:
@@ -299,18 +336,27 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
     QString before;
     QStringView removedUnits;
     if (edit.removed == size || edit.removed > size - edit.removed + units.size()) {
-        const QStringView old(m_value.text);
         QString after;
         after.reserve(newSize);
-        after.append(old.first(edit.position))
+        after.append(QStringView(m_value.text).first(from))
+            .append(rest.first(within))
             .append(units)
-            .append(old.sliced(edit.position + edit.removed));
+            .append(rest.sliced(within + edit.removed));
         before = std::exchange(m_value.text, std::move(after));
-        removedUnits = QStringView(before).sliced(edit.position, edit.removed);
+        m_gapStart = newSize;
+        m_gapLength = 0;
+        removedUnits = rest.sliced(within, edit.removed);
     } else {
-        before = m_value.text.sliced(edit.position, edit.removed);
-        replaceUnits(m_value.text, edit.position, edit.removed, units);
+        before = rest.sliced(within, edit.removed).toString();
         removedUnits = before;
+        // The gap moves to the edit and takes the removed units; the inserted ones fill it
+        // from its start.
+        moveGap(edit.position);
+        m_gapLength += edit.removed;
+        widenGap(units.size());
+        std::copy_n(units.data(), units.size(), m_value.text.data() + m_gapStart);
+        m_gapStart += units.size();
+        m_gapLength -= units.size();
     }
     m_value.selection = selection;
     m_value.composing = composing;
@@ -322,12 +368,12 @@ void TextModel::replace(qsizetype position, qsizetype removed, QStringView inser
 void TextModel::replace(qsizetype position, qsizetype removed, QString &&inserted,
     TextSelection selection, TextRange composing)
 {
-    const qsizetype size = m_value.text.size();
+    const qsizetype size = this->size();
     if (position > 0 || removed < size) {
         replace(position, removed, QStringView(inserted), selection, composing);
         return;
     }
-    if (inserted == m_value.text) {
+    if (inserted == text()) {
         setSelection(selection, composing);
         return;
     }
@@ -336,6 +382,7 @@ void TextModel::replace(qsizetype position, qsizetype removed, QString &&inserte
         inserted.size() - difference.suffix - difference.prefix};
     // The old text stays whole until the listeners have run, for the units the edit removed.
     const QString before = std::exchange(m_value.text, std::move(inserted));
+    m_gapStart = m_value.text.size();
     const QStringView removedUnits = QStringView(before).sliced(edit.position, edit.removed);
     m_value.selection = selection;
     m_value.composing = composing;

@@ -68,9 +68,8 @@ TextDifference differenceOf(
     QStringView before, qsizetype position, qsizetype removed, QStringView inserted);
 
 // A string of `size` units, not yet written, for a long text about to be written into it: its
-// pages come as huge pages where the system gives them on request, and it has room for
-// `front` more units before its own, which edits near the front of the text then use.
-QString longTextBuffer(qsizetype size, qsizetype front = 0);
+// pages come as huge pages where the system gives them on request.
+QString longTextBuffer(qsizetype size);
 
 class TextModel : public QObject {
     Q_OBJECT
@@ -83,8 +82,21 @@ public:
 
     explicit TextModel(QObject *parent = nullptr);
 
-    const TextValue &value() const { return m_value; }
-    const QString &text() const { return m_value.text; }
+    // The text is kept with a gap of free units at the place of the last edit, so that edits
+    // near each other move only the units between them, not the text after them.
+    // text() and value() give the whole text as one string, which closes the gap: that moves
+    // the units after it, as much as an edit far from the gap does.
+    const TextValue &value() const;
+    const QString &text() const;
+    qsizetype size() const { return m_value.text.size() - m_gapLength; }
+    QChar at(qsizetype position) const
+    {
+        return m_value.text.at(position < m_gapStart ? position : position + m_gapLength);
+    }
+    // The units [start, start + length) (clamped to the text) as one piece, which moves the gap
+    // out of them when it lies among them, at the cost of the units on its nearer side. The
+    // view holds until the text changes or text(), value() or units() is asked again.
+    QStringView units(qsizetype start, qsizetype length) const;
     const TextSelection &selection() const { return m_value.selection; }
     const TextRange &composing() const { return m_value.composing; }
 
@@ -129,8 +141,16 @@ signals:
 
 private:
     void notify(const QString *previousText, const TextEdit *edit, const QStringView *removedText);
+    // Moves the gap to `position`, and closes it at the end of the text.
+    void moveGap(qsizetype position) const;
+    void closeGap() const;
+    // Makes the gap, where it stands, at least `needed` units long.
+    void widenGap(qsizetype needed);
 
-    TextValue m_value;
+    // m_value.text holds the text with the gap, m_gapLength units from m_gapStart on.
+    mutable TextValue m_value;
+    mutable qsizetype m_gapStart = 0;
+    mutable qsizetype m_gapLength = 0;
     std::vector<Listener> m_listeners;
     const QString *m_previousText = nullptr;
     const TextEdit *m_edit = nullptr;

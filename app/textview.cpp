@@ -273,7 +273,12 @@ struct TextView::Private {
         static const QString none;
         return q->m_model ? q->m_model->text() : none;
     }
-    qsizetype length() const { return text().size(); }
+    qsizetype length() const { return q->m_model ? q->m_model->size() : 0; }
+    // A part of the text, read without making the whole text one string (see TextModel).
+    QStringView units(qsizetype start, qsizetype length) const
+    {
+        return q->m_model ? q->m_model->units(start, length) : QStringView();
+    }
 
     // As the toolkit's document lays out a paragraph: in the direction of its first strong
     // character, and aligned to the side it starts from.
@@ -361,7 +366,7 @@ struct TextView::Private {
     {
         const qsizetype start = paragraphs.start(paragraph);
         ParagraphLayout::Source source;
-        source.units = text().sliced(start, paragraphs.length(paragraph));
+        source.units = units(start, paragraphs.length(paragraph)).toString();
         if (paragraph == preeditParagraph && !q->m_preedit.isEmpty()) {
             const int at = q->m_cursor - int(start);
             source.preeditAt = at;
@@ -462,8 +467,10 @@ struct TextView::Private {
             paragraphs.reset(text());
             return;
         }
-        const ParagraphChange change
-            = paragraphs.apply(text(), edit.position, edit.removed, edit.inserted);
+        const ParagraphIndex::Span span
+            = paragraphs.spanOf(edit.position, edit.removed, edit.inserted);
+        const ParagraphChange change = paragraphs.apply(units(span.start, span.end - span.start),
+            span.start, edit.position, edit.removed, edit.inserted);
         // A long paragraph edited inside is laid out again only where the edit moves lines.
         std::unique_ptr<ParagraphLayout> kept;
         if (change.removed == 1 && change.inserted == 1) {
@@ -511,13 +518,12 @@ struct TextView::Private {
     {
         if (!q->m_model)
             return;
-        const QString &current = text();
-        position = std::clamp<qsizetype>(position, 0, current.size());
-        removed = std::clamp<qsizetype>(removed, 0, current.size() - position);
+        position = std::clamp<qsizetype>(position, 0, length());
+        removed = std::clamp<qsizetype>(removed, 0, length() - position);
         if (removed == 0 && inserted.isEmpty())
             return;
         const int caret = caretAfter >= 0 ? caretAfter : int(position + inserted.size());
-        const EditStep step{position, QStringView(current).sliced(position, removed), inserted,
+        const EditStep step{position, units(position, removed), inserted,
             {q->m_anchor, q->m_cursor}, {caret, caret}, kind};
         if (step.removed == step.inserted)
             return;
@@ -598,8 +604,8 @@ struct TextView::Private {
         QClipboard *clipboard = QGuiApplication::clipboard();
         // Kept compactly: the selection of a long text stays on offer after the text has gone.
         if (clipboard->supportsSelection() && q->selectionStart() != q->selectionEnd()) {
-            auto *offered = new StoredTextMimeData(QStringView(text()).sliced(
-                q->selectionStart(), q->selectionEnd() - q->selectionStart()));
+            auto *offered = new StoredTextMimeData(
+                units(q->selectionStart(), q->selectionEnd() - q->selectionStart()));
             clipboard->setMimeData(offered, QClipboard::Selection);
             primary = offered;
             primaryRevision = q->m_model ? q->m_model->textRevision() : 0;
@@ -650,10 +656,12 @@ struct TextView::Private {
 
     bool isRightToLeft(int paragraph) const
     {
-        const QStringView units
-            = QStringView(text()).sliced(paragraphs.start(paragraph), paragraphs.length(paragraph));
-        for (const QChar unit : units) {
-            switch (unit.direction()) {
+        // Unit by unit, where the gap of the model's text may lie: the first strong one is
+        // most often the first unit.
+        const qsizetype start = paragraphs.start(paragraph);
+        const qsizetype end = start + paragraphs.length(paragraph);
+        for (qsizetype i = start; i < end; ++i) {
+            switch (q->m_model->at(i).direction()) {
             case QChar::DirL:
                 return false;
             case QChar::DirR:
@@ -689,7 +697,7 @@ struct TextView::Private {
     {
         const int paragraph = paragraphs.paragraphAt(position);
         const int start = int(paragraphs.start(paragraph));
-        const QString units = text().sliced(start, paragraphs.length(paragraph));
+        const QString units = this->units(start, paragraphs.length(paragraph)).toString();
         if (units.isEmpty())
             return {position, position};
         QTextBoundaryFinder finder(QTextBoundaryFinder::Word, units);
@@ -744,7 +752,7 @@ struct TextView::Private {
         int at = place.line.textStart() + place.line.textLength();
         const bool last = place.line.lineNumber() == place.layout->lineCount() - 1;
         const qsizetype before = paragraphs.start(place.paragraph) + fromLayoutText(place, at - 1);
-        if (!last && at > place.line.textStart() && text().at(before).isSpace())
+        if (!last && at > place.line.textStart() && q->m_model->at(before).isSpace())
             --at;
         return positionIn(place.paragraph, at);
     }
@@ -1137,7 +1145,7 @@ void TextView::setModel(TextModel *model)
         connect(m_model, &TextModel::changed, this, [this] {
             const TextModel &model = *m_model;
             const bool textChanged = model.textRevision() != d->revision;
-            const int length = int(model.text().size());
+            const int length = int(model.size());
             // Before the edit shifts them: a caret that an edit moves has moved.
             const int oldCursor = m_cursor;
             const int oldAnchor = m_anchor;
@@ -1398,7 +1406,7 @@ QString TextView::textRange(int start, int end) const
     const int size = length();
     start = std::clamp(start, 0, size);
     end = std::clamp(end, start, size);
-    return d->text().sliced(start, end - start);
+    return d->units(start, end - start).toString();
 }
 
 void TextView::setCursorPosition(int position)
@@ -1809,10 +1817,10 @@ void TextView::keyPressEvent(QKeyEvent *event)
                 d->replaceSelection(QString(), EditStep::Kind::Deleting);
             } else if (caret > 0) {
                 // One code point back, a combining mark alone.
-                const QString &units = d->text();
+                const TextModel &text = *m_model;
                 int from = caret - 1;
-                if (from > 0 && units.at(from).isLowSurrogate()
-                    && units.at(from - 1).isHighSurrogate())
+                if (from > 0 && text.at(from).isLowSurrogate()
+                    && text.at(from - 1).isHighSurrogate())
                     --from;
                 d->edit(from, caret - from, QString(), EditStep::Kind::Deleting);
             }

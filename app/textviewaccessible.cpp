@@ -111,7 +111,7 @@ private:
             else if (const QString *previous = model->previousText())
                 removedUnits = previous->mid(position, removed);
         }
-        textChanged(position, removedUnits, model->text().mid(position, inserted));
+        textChanged(position, removedUnits, model->units(position, inserted).toString());
     }
 
     void textChanged(int position, const QString &removed, const QString &inserted)

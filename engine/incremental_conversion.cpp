@@ -181,9 +181,8 @@ std::optional<IncrementalConversion::Replacement> IncrementalConversion::updateW
         return std::nullopt;
 
     std::vector<Piece> pieces;
-    std::u16string inserted = converted(to - from, [&](char16_t *out) {
-        return convertPieces(latin, from, to, letters > 0, out, pieces);
-    });
+    std::u16string inserted = converted(to - from,
+        [&](char16_t *out) { return convertPieces(latin, from, to, letters > 0, out, pieces); });
     Replacement replacement{cyrillicStart, cyrillicRemoved, std::move(inserted)};
     m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
         m_pieces.begin() + static_cast<std::ptrdiff_t>(last));

@@ -192,12 +192,20 @@ private slots:
         QCOMPARE(model.textRevision(), quint64(3));
     }
 
-    // Edits near the front of a long text, as keys typed at its start make them, against the
-    // same edits applied to a plain string: the text comes out the same, a copy of it taken
-    // meanwhile stays as it was, and once the text has room at its front such edits leave the
-    // units after them where they are, instead of moving the whole text on every key.
-    void editsNearTheFrontOfALongText()
+    // Edits near each other in a long text, as keys typed at one place make them, against the
+    // same edits applied to a plain string: the text comes out the same unit by unit, a copy of
+    // it taken meanwhile stays as it was, and once the text has a gap at the place of the edits
+    // they leave the units after it where they are, instead of moving them on every key.
+    void editsNearEachOtherInALongText_data()
     {
+        QTest::addColumn<qsizetype>("place");
+        QTest::newRow("at the front") << qsizetype(0);
+        QTest::newRow("in the middle") << qsizetype(50000);
+        QTest::newRow("at the end") << qsizetype(100000);
+    }
+    void editsNearEachOtherInALongText()
+    {
+        QFETCH(qsizetype, place);
         const std::uint64_t seed = testSeed();
         std::mt19937_64 rng(seed);
         std::uniform_int_distribution<qsizetype> pick(0, sequenceAlphabet.size() - 1);
@@ -207,30 +215,67 @@ private slots:
         TextModel model;
         model.setText(reference);
         const QChar *lastUnit = nullptr;
+        int moves = 0;
         for (int step = 0; step < 300; ++step) {
-            const qsizetype size = model.text().size();
-            const qsizetype position = std::uniform_int_distribution<qsizetype>(0, 40)(rng);
+            const qsizetype size = model.size();
+            const qsizetype position = std::clamp<qsizetype>(
+                place + std::uniform_int_distribution<qsizetype>(-40, 40)(rng), 0, size);
             const qsizetype removed = std::uniform_int_distribution<qsizetype>(0, 3)(rng);
             // Now and then units of the text itself, as an undo of a move hands them back.
             const bool ownUnits = step % 7 == 0;
-            const QString inserted = ownUnits ? model.text().sliced(size - 5, 3)
+            const qsizetype ownStart = std::min<qsizetype>(position + 60, size - 3);
+            const QString inserted = ownUnits ? model.units(ownStart, 3).toString()
                                               : randomText(rng, sequenceAlphabet, 4);
             const bool copyHeld = step % 50 == 0;
             const QString held = copyHeld ? model.text() : QString();
             const QString heldBefore = copyHeld ? reference : QString();
             if (ownUnits)
-                model.replace(
-                    position, removed, QStringView(model.text()).sliced(size - 5, 3), {}, {});
+                model.replace(position, removed, model.units(ownStart, 3), {}, {});
             else
                 model.replace(position, removed, inserted, {}, {});
             reference.replace(position, removed, inserted);
-            QVERIFY2(model.text() == reference, replayHint(seed, step));
+            QVERIFY2(model.size() == reference.size(), replayHint(seed, step));
+            for (qsizetype i = 0; i < reference.size(); ++i) {
+                if (model.at(i) != reference.at(i))
+                    QFAIL(replayHint(seed, step) + " at " + QByteArray::number(i));
+            }
             QVERIFY2(held == heldBefore, replayHint(seed, step));
-            const QChar *last = model.text().constData() + model.text().size() - 1;
-            if (lastUnit && !copyHeld)
-                QVERIFY2(last == lastUnit, replayHint(seed, step));
+            // The units past the place of the edits, read where they lie. They move with the
+            // text made one string for a copy, and once more when an edit after that needs a
+            // gap wider than the units it removed.
+            const QChar *last = model.units(model.size() - 1, 1).data();
+            if (lastUnit && last != lastUnit)
+                ++moves;
             lastUnit = last;
         }
+        if (place < 100000)
+            QVERIFY2(moves <= 2 * (300 / 50), QByteArray::number(moves) + " moves");
+        QCOMPARE(model.text(), reference);
+    }
+
+    // Reads of parts of the text between edits anywhere: each part is the reference's, the
+    // whole text made one string between them too, and the edits after that find their place.
+    void partsReadBetweenEditsAnywhere()
+    {
+        const std::uint64_t seed = testSeed();
+        std::mt19937_64 rng(seed);
+        QString reference = randomText(rng, sequenceAlphabet, 3000);
+        TextModel model;
+        model.setText(reference);
+        for (int step = 0; step < 3000; ++step) {
+            const RandomEdit edit = randomEdit(rng, reference.size(), sequenceAlphabet);
+            model.replace(edit.position, edit.removed, edit.inserted, {}, {});
+            reference.replace(edit.position, edit.removed, edit.inserted);
+            const qsizetype start
+                = std::uniform_int_distribution<qsizetype>(0, reference.size())(rng);
+            const qsizetype length
+                = std::uniform_int_distribution<qsizetype>(0, reference.size() - start)(rng);
+            QVERIFY2(model.units(start, length) == QStringView(reference).sliced(start, length),
+                replayHint(seed, step));
+            if (step % 10 == 0)
+                QVERIFY2(model.text() == reference, replayHint(seed, step));
+        }
+        QCOMPARE(model.value().text, reference);
     }
 
     // The smallest edit found from the replacement alone is the one the two whole texts give.

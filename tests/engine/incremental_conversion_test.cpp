@@ -240,12 +240,13 @@ TEST_P(RandomEdits, ConvertFromAWindowAroundTheEdit)
             ? roomy
             : std::uniform_int_distribution<std::size_t>(0, kind == 1 ? 16 : roomy)(rng);
         const std::size_t from = edit.position - std::min(edit.position, margin);
-        const std::size_t to = std::min(latin.size(), edit.position + edit.inserted.size() + margin);
+        const std::size_t to
+            = std::min(latin.size(), edit.position + edit.inserted.size() + margin);
         const IncrementalConversion::Edit converted{
             edit.position, edit.removed, edit.inserted.size()};
         const std::optional<IncrementalConversion::Replacement> replacement
-            = conversion.updateWithin(std::u16string_view(latin).substr(from, to - from), from,
-                latin.size(), converted);
+            = conversion.updateWithin(
+                std::u16string_view(latin).substr(from, to - from), from, latin.size(), converted);
         if (replacement) {
             cyrillic = applied(cyrillic, *replacement);
         } else {
