@@ -2,6 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorvala
@@ -19,6 +20,13 @@ ApplicationWindow {
     Material.accent: MyApp.secondary
     Material.background: MyApp.background
     Material.foreground: MyApp.onBackground
+    // All the window draws lies inside one clip, the window's own rectangle, which hides
+    // nothing. The scene graph draws what lies inside a clip with pipelines of their own,
+    // apart from the same materials' pipelines outside one, and without shader caches (the
+    // window writes no file) each pipeline's shaders are compiled at the first frame that
+    // uses it: tens of milliseconds each on a driver that draws in software. Inside a single
+    // clip, each material's shaders are compiled once.
+    Component.onCompleted: contentItem.parent.clip = true
 
     MyHomePage {
         id: homePage

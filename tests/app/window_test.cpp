@@ -5,10 +5,14 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +71,40 @@ QStringList drawnOffscreen(QQuickWindow *window)
         pending.insert(pending.end(), children.begin(), children.end());
     }
     return found;
+}
+
+// The OpenGL programs alive in the window's context after its next frame, each as the shaders
+// linked into it; empty where the window does not draw with OpenGL.
+std::vector<std::vector<GLuint>> linkedPrograms(QQuickWindow *window)
+{
+    std::vector<std::vector<GLuint>> programs;
+    bool read = false;
+    const QMetaObject::Connection connection = QObject::connect(
+        window, &QQuickWindow::afterRendering, window,
+        [&] {
+            QOpenGLContext *context = QOpenGLContext::currentContext();
+            if (read || !context)
+                return;
+            read = true;
+            QOpenGLFunctions *gl = context->functions();
+            // Names are small integers given out in order; a window makes a few dozen at most.
+            for (GLuint name = 1; name < 4096; ++name) {
+                if (!gl->glIsProgram(name))
+                    continue;
+                GLint count = 0;
+                gl->glGetProgramiv(name, GL_ATTACHED_SHADERS, &count);
+                std::vector<GLuint> shaders(std::size_t(std::max(count, 0)));
+                gl->glGetAttachedShaders(name, count, nullptr, shaders.data());
+                std::sort(shaders.begin(), shaders.end());
+                programs.push_back(std::move(shaders));
+            }
+        },
+        Qt::DirectConnection);
+    window->update();
+    if (!QTest::qWaitFor([&] { return read; }, 5000))
+        qWarning("No frame was drawn.");
+    QObject::disconnect(connection);
+    return programs;
 }
 
 // The part of an item that can be drawn: its scene rectangle cut by every clipping item
@@ -705,6 +743,48 @@ private slots:
         QVERIFY2(qRed(under) + 3 <= qRed(beside) && qGreen(under) + 3 <= qGreen(beside)
                 && qBlue(under) + 3 <= qBlue(beside),
             qPrintable(colors));
+    }
+
+    // The window's shaders are compiled once for each pass that uses them, whatever it shows:
+    // the toolkit compiles each shader once and links it into every program that uses it, and
+    // a program is made for each pipeline. Only the plain rectangles are drawn both opaque
+    // (without blending) and translucent; nothing needs a pipeline of its own for lying
+    // inside a clip or outside one.
+    void eachShaderIsLinkedOnceForEachPass_data() { theWindowDrawsNothingOffscreen_data(); }
+    void eachShaderIsLinkedOnceForEachPass()
+    {
+        QFETCH(QString, shown);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        if (app.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+            QSKIP("The window does not draw with OpenGL here.");
+        // Text in both panes, the caret in the left one.
+        app.latinArea()->forceActiveFocus();
+        app.type(QStringLiteral("Shh privet"));
+        if (shown == QLatin1String("menu")) {
+            QVERIFY(app.openSelectionMenu(app.latinField(), {100, 100}));
+        } else if (shown == QLatin1String("helpSheet")) {
+            app.click(app.item("helpButton"));
+            QVERIFY(AppWindow::waitForPopup(app.helpSheet(), true));
+        } else if (shown == QLatin1String("eraseButton")) {
+            app.click(app.item("menuButton"));
+            QVERIFY(AppWindow::waitForPopup(app.drawer(), true));
+        }
+        zorvala::testing::settle(app.window());
+        const std::vector<std::vector<GLuint>> programs = linkedPrograms(app.window());
+        QVERIFY(!programs.empty());
+        std::map<std::vector<GLuint>, int> links;
+        for (const std::vector<GLuint> &shaders : programs)
+            ++links[shaders];
+        int most = 0;
+        int twice = 0;
+        QString counts = QStringLiteral("programs per pair of shaders:");
+        for (const auto &[shaders, count] : links) {
+            counts += QLatin1Char(' ') + QString::number(count);
+            most = std::max(most, count);
+            twice += count == 2 ? 1 : 0;
+        }
+        QVERIFY2(most <= 2 && twice <= 1, qPrintable(counts));
     }
 };
 
