@@ -29,7 +29,7 @@ RoundButton {
     Material.background: MyApp.secondary
     Material.foreground: MyApp.onSecondary
     // The circle, its hover and press tints as the style draws them, and a shadow of its own
-    // (PaintedShadow) in place of the style's layers, fitted to its shadow at elevation 6:
+    // (RaisedShadow) in place of the style's layers, fitted to its shadow at elevation 6:
     // within two levels of a channel on the window's background, nearly all pixels equal, and
     // within seven over the drawer's dimmed page. It stays the same while the button is
     // pressed, as that shadow did at the fixed elevation.
@@ -37,7 +37,7 @@ RoundButton {
         radius: width / 2
         color: button.Material.background
 
-        PaintedShadow {
+        RaisedShadow {
             anchors.fill: parent
             anchors.margins: -extent
             z: -1

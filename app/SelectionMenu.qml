@@ -22,7 +22,7 @@ Menu {
     width: Math.min(implicitWidth, Overlay.overlay ? Overlay.overlay.width : implicitWidth)
     onAboutToShow: menu.clipboardHasText = menu.editable && menu.editor.canPaste()
 
-    // The style's panel with a shadow of its own (PaintedShadow) in place of the style's
+    // The style's panel with a shadow of its own (RaisedShadow) in place of the style's
     // layer, fitted to its shadow at elevation 8 (Material 3, from Qt 6.5, lifts a menu less,
     // and its corners are rounded by one pixel more: the menu looks as on Qt 6.4 on both).
     background: Rectangle {
@@ -31,7 +31,7 @@ Menu {
         radius: 3
         color: menu.Material.dialogColor
 
-        PaintedShadow {
+        RaisedShadow {
             anchors.fill: parent
             anchors.margins: -extent
             z: -1

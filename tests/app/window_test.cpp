@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
+#include <QPainterPath>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "myapp.h"
 #include "paneinvariant.h"
 #include "popupclosing.h"
+#include "raisedshadow.h"
 #include "testmain.h"
 #include "windowfixture.h"
 
@@ -105,6 +108,19 @@ std::vector<std::vector<GLuint>> linkedPrograms(QQuickWindow *window)
         qWarning("No frame was drawn.");
     QObject::disconnect(connection);
     return programs;
+}
+
+// The first item of a type under an item, the item itself first.
+QQuickItem *findUnder(QQuickItem *item, const char *className)
+{
+    if (!item || item->inherits(className))
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findUnder(child, className))
+            return found;
+    }
+    return nullptr;
 }
 
 // The part of an item that can be drawn: its scene rectangle cut by every clipping item
@@ -743,6 +759,87 @@ private slots:
         QVERIFY2(qRed(under) + 3 <= qRed(beside) && qGreen(under) + 3 <= qGreen(beside)
                 && qBlue(under) + 3 <= qBlue(beside),
             qPrintable(colors));
+    }
+
+    // A raised control's shadow, drawn as a mesh with OpenGL, looks as the stack of its
+    // copies painted (as the software renderer shows it). On white, where the painted shadow
+    // darkens by up to a quarter, it stays within 1.5 levels of a channel as the root mean
+    // square around the control, and within ten at the copies' sharp edges, which the mesh
+    // draws softer (on the window's dark background a seventh of that). Under the control,
+    // which covers it, the mesh is coarser.
+    void theShadowsMeshDrawsItsPaintedStack_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("the floating buttons'") << QStringLiteral("helpButton");
+        QTest::newRow("a selection menu's") << QStringLiteral("menu");
+    }
+    void theShadowsMeshDrawsItsPaintedStack()
+    {
+        QFETCH(QString, control);
+        AppWindow app;
+        QVERIFY(app.isReady());
+        if (app.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+            QSKIP("The window does not draw with OpenGL here.");
+        QQuickItem *raised = app.item("helpButton");
+        if (control == QLatin1String("menu")) {
+            QObject *menu = app.openSelectionMenu(app.latinField(), {100, 100});
+            QVERIFY(menu);
+            raised = menu->property("background").value<QQuickItem *>();
+        }
+        const QQuickItem *used = findUnder(raised, "zorvala::RaisedShadow");
+        QVERIFY(used);
+
+        QQuickWindow window;
+        window.setColor(Qt::white);
+        window.resize(int(used->width()) + 40, int(used->height()) + 40);
+        auto *shadow = new zorvala::RaisedShadow(window.contentItem());
+        shadow->setPosition({20, 20});
+        shadow->setSize(used->size());
+        for (const char *name : {"extent", "radius", "steps"})
+            shadow->setProperty(name, used->property(name));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        zorvala::testing::settle(&window);
+        const QImage drawn = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+
+        QImage painted(drawn.size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        QPainter painter(&painted);
+        painter.translate(shadow->position());
+        shadow->paint(&painter);
+        painter.end();
+
+        // Outside the control's shape, which the control's own background covers.
+        const qreal extent = shadow->extent();
+        const QRectF shape = QRectF(shadow->position(), shadow->size())
+                                 .adjusted(extent - 1, extent - 1, 1 - extent, 1 - extent);
+        const qreal corner = std::min(shadow->radius() + 1, shape.height() / 2);
+        QPainterPath covered;
+        covered.addRoundedRect(shape, corner, corner);
+        int most = 0;
+        int darkest = 255;
+        double squares = 0;
+        int count = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                if (covered.contains(QPointF(x + 0.5, y + 0.5)))
+                    continue;
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = painted.pixel(x, y);
+                const int apart = std::max({std::abs(qRed(a) - qRed(b)),
+                    std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                most = std::max(most, apart);
+                squares += apart * apart;
+                ++count;
+                darkest = std::min(darkest, qRed(b));
+            }
+        }
+        const double spread = std::sqrt(squares / std::max(count, 1));
+        const QString apart = QString::number(most) + QStringLiteral(" levels apart at most, ")
+            + QString::number(spread, 'f', 2) + QStringLiteral(" as the root mean square");
+        qInfo("%s", qPrintable(apart));
+        QVERIFY2(darkest < 240, qPrintable(QString::number(darkest)));
+        QVERIFY2(most <= 10 && spread <= 1.5, qPrintable(apart));
     }
 
     // The window's shaders are compiled once for each pass that uses them, whatever it shows:
