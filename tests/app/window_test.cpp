@@ -110,6 +110,29 @@ std::vector<std::vector<GLuint>> linkedPrograms(QQuickWindow *window)
     return programs;
 }
 
+// Shows what a row of the tests of raised controls names (the help button at rest, the
+// drawer's erase button, a selection menu, the help sheet) and returns the raised control:
+// the button, or the popup's background; null where it did not show.
+QQuickItem *showRaised(AppWindow &app, const QString &shown)
+{
+    if (shown == QLatin1String("menu")) {
+        QObject *menu = app.openSelectionMenu(app.latinField(), {100, 100});
+        return menu ? menu->property("background").value<QQuickItem *>() : nullptr;
+    }
+    if (shown == QLatin1String("helpSheet")) {
+        app.click(app.item("helpButton"));
+        if (!AppWindow::waitForPopup(app.helpSheet(), true))
+            return nullptr;
+        return app.helpSheet()->property("background").value<QQuickItem *>();
+    }
+    if (shown == QLatin1String("eraseButton")) {
+        app.click(app.item("menuButton"));
+        if (!AppWindow::waitForPopup(app.drawer(), true))
+            return nullptr;
+    }
+    return app.item(qPrintable(shown));
+}
+
 // The first item of a type under an item, the item itself first.
 QQuickItem *findUnder(QQuickItem *item, const char *className)
 {
@@ -721,28 +744,14 @@ private slots:
         QFETCH(QString, shown);
         AppWindow app;
         QVERIFY(app.isReady());
-        QQuickItem *raised = nullptr;
-        // Where the same row is seen farther out, beyond the shadow.
-        QPointF farther;
-        if (shown == QLatin1String("menu")) {
-            QObject *menu = app.openSelectionMenu(app.latinField(), {100, 100});
-            QVERIFY(menu);
-            raised = menu->property("background").value<QQuickItem *>();
+        QQuickItem *raised = showRaised(app, shown);
+        // Where the same row is seen farther out, beyond the shadow: the help sheet's shadow
+        // is above it, from just above its edge to well above.
+        QPointF farther{shown == QLatin1String("helpButton") ? -60.0 : 60.0, 0};
+        if (shown == QLatin1String("menu"))
             farther = {0, 40};
-        } else if (shown == QLatin1String("helpSheet")) {
-            app.click(app.item("helpButton"));
-            QVERIFY(AppWindow::waitForPopup(app.helpSheet(), true));
-            raised = app.helpSheet()->property("background").value<QQuickItem *>();
-            // Its shadow is above it: from just above its edge to well above.
+        else if (shown == QLatin1String("helpSheet"))
             farther = {0, -80};
-        } else {
-            if (shown == QLatin1String("eraseButton")) {
-                app.click(app.item("menuButton"));
-                QVERIFY(AppWindow::waitForPopup(app.drawer(), true));
-            }
-            raised = app.item(qPrintable(shown));
-            farther = {shown == QLatin1String("helpButton") ? -60.0 : 60.0, 0};
-        }
         QVERIFY(raised);
         zorvala::testing::settle(app.window());
         const QStringList offscreen = drawnOffscreen(app.window());
@@ -780,13 +789,7 @@ private slots:
         QVERIFY(app.isReady());
         if (app.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
             QSKIP("The window does not draw with OpenGL here.");
-        QQuickItem *raised = app.item("helpButton");
-        if (control == QLatin1String("menu")) {
-            QObject *menu = app.openSelectionMenu(app.latinField(), {100, 100});
-            QVERIFY(menu);
-            raised = menu->property("background").value<QQuickItem *>();
-        }
-        const QQuickItem *used = findUnder(raised, "zorvala::RaisedShadow");
+        const QQuickItem *used = findUnder(showRaised(app, control), "zorvala::RaisedShadow");
         QVERIFY(used);
 
         QQuickWindow window;
@@ -858,15 +861,7 @@ private slots:
         // Text in both panes, the caret in the left one.
         app.latinArea()->forceActiveFocus();
         app.type(QStringLiteral("Shh privet"));
-        if (shown == QLatin1String("menu")) {
-            QVERIFY(app.openSelectionMenu(app.latinField(), {100, 100}));
-        } else if (shown == QLatin1String("helpSheet")) {
-            app.click(app.item("helpButton"));
-            QVERIFY(AppWindow::waitForPopup(app.helpSheet(), true));
-        } else if (shown == QLatin1String("eraseButton")) {
-            app.click(app.item("menuButton"));
-            QVERIFY(AppWindow::waitForPopup(app.drawer(), true));
-        }
+        QVERIFY(showRaised(app, shown));
         zorvala::testing::settle(app.window());
         const std::vector<std::vector<GLuint>> programs = linkedPrograms(app.window());
         QVERIFY(!programs.empty());
