@@ -122,9 +122,6 @@ void preferHugePages(void *data, std::size_t bytes)
 // made where an edit needs one: typing into a long text widens it rarely.
 constexpr qsizetype minimumGap = 256;
 
-// From this length on, a text given a gap is written into a buffer of its own.
-constexpr qsizetype longText = 64 * 1024;
-
 } // namespace
 
 QString longTextBuffer(qsizetype size)
@@ -241,24 +238,13 @@ void TextModel::widenGap(qsizetype needed)
     }
     const qsizetype size = this->size();
     const qsizetype wanted = needed + std::max(minimumGap, size / 16);
-    const qsizetype extra = wanted - m_gapLength;
     const qsizetype after = size - m_gapStart;
-    if (buffer.isDetached() && buffer.data_ptr().freeSpaceAtEnd() >= extra) {
-        // Into the room the string has past its end: the units after the gap move there.
-        buffer.resize(buffer.size() + extra);
-        QChar *data = buffer.data();
-        const qsizetype tail = m_gapStart + m_gapLength;
-        std::memmove(data + m_gapStart + wanted, data + tail, std::size_t(after) * sizeof(QChar));
-        m_gapLength = wanted;
-        return;
-    }
-    const qsizetype total = size + wanted;
-    QString grown = total >= longText ? longTextBuffer(total) : QString(total, Qt::Uninitialized);
-    const QChar *from = buffer.constData();
-    QChar *to = grown.data();
-    std::copy_n(from, m_gapStart, to);
-    std::copy_n(from + m_gapStart + m_gapLength, after, to + m_gapStart + wanted);
-    buffer = std::move(grown);
+    // The string grows where it lies where it can (a long one is remapped, not copied), and
+    // the units after the gap move to its new end.
+    buffer.resize(buffer.size() + wanted - m_gapLength);
+    QChar *data = buffer.data();
+    std::memmove(data + m_gapStart + wanted, data + m_gapStart + m_gapLength,
+        std::size_t(after) * sizeof(QChar));
     m_gapLength = wanted;
 }
 
