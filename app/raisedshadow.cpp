@@ -91,6 +91,11 @@ void RaisedShadow::changed()
     update();
 }
 
+QRectF RaisedShadow::shape() const
+{
+    return boundingRect().adjusted(m_extent, m_extent, -m_extent, -m_extent);
+}
+
 void RaisedShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
@@ -100,7 +105,7 @@ void RaisedShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 
 void RaisedShadow::paint(QPainter *painter)
 {
-    const QRectF shape = boundingRect().adjusted(m_extent, m_extent, -m_extent, -m_extent);
+    const QRectF shape = this->shape();
     if (shape.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
@@ -119,7 +124,7 @@ void RaisedShadow::paint(QPainter *painter)
 
 qreal RaisedShadow::opacityAt(QPointF point) const
 {
-    const QRectF shape = boundingRect().adjusted(m_extent, m_extent, -m_extent, -m_extent);
+    const QRectF shape = this->shape();
     if (shape.isEmpty())
         return 0;
     qreal clear = 1;
@@ -158,7 +163,7 @@ QSGNode *RaisedShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
     m_meshOutdated = false;
 
     QSGGeometry *geometry = node->geometry();
-    const QRectF shape = boundingRect().adjusted(m_extent, m_extent, -m_extent, -m_extent);
+    const QRectF shape = this->shape();
     if (shape.isEmpty() || m_stack.empty()) {
         geometry->allocate(0, 0);
         node->markDirty(QSGNode::DirtyGeometry);

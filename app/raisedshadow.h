@@ -44,9 +44,6 @@ public:
 
     // The stack painted, as the software renderer shows it.
     void paint(QPainter *painter) override;
-    // The shadow's opacity at a point of the item: that of the stack there, each copy's edge
-    // smoothed over a pixel.
-    qreal opacityAt(QPointF point) const;
 
 signals:
     void extentChanged();
@@ -65,6 +62,11 @@ private:
     };
 
     void changed();
+    // The control's shape, `extent` inside the item on every side.
+    QRectF shape() const;
+    // The shadow's opacity at a point of the item: that of the stack there, each copy's edge
+    // smoothed over a pixel.
+    qreal opacityAt(QPointF point) const;
 
     qreal m_extent = 0;
     qreal m_radius = 0;

@@ -231,11 +231,9 @@ void TextModel::closeGap() const
 
 void TextModel::widenGap(qsizetype needed)
 {
-    QString &buffer = m_value.text;
-    if (m_gapLength >= needed) {
-        buffer.detach();
+    if (m_gapLength >= needed)
         return;
-    }
+    QString &buffer = m_value.text;
     const qsizetype size = this->size();
     const qsizetype wanted = needed + std::max(minimumGap, size / 16);
     const qsizetype after = size - m_gapStart;

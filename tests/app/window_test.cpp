@@ -133,19 +133,6 @@ QQuickItem *showRaised(AppWindow &app, const QString &shown)
     return app.item(qPrintable(shown));
 }
 
-// The first item of a type under an item, the item itself first.
-QQuickItem *findUnder(QQuickItem *item, const char *className)
-{
-    if (!item || item->inherits(className))
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findUnder(child, className))
-            return found;
-    }
-    return nullptr;
-}
-
 // The part of an item that can be drawn: its scene rectangle cut by every clipping item
 // around it, and the window; empty when the item or one around it is hidden.
 QRectF drawnRect(QQuickItem *item)
@@ -789,7 +776,9 @@ private slots:
         QVERIFY(app.isReady());
         if (app.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
             QSKIP("The window does not draw with OpenGL here.");
-        const QQuickItem *used = findUnder(showRaised(app, control), "zorvala::RaisedShadow");
+        QQuickItem *raised = showRaised(app, control);
+        QVERIFY(raised);
+        const auto *used = raised->findChild<zorvala::RaisedShadow *>();
         QVERIFY(used);
 
         QQuickWindow window;
